@@ -4,6 +4,8 @@
 #include "access/frmAcceso.h"
 #include "data/VentanasDatos.h"
 #include "definitions/FrmDefConsultas.h"
+#include "lookup/Lib_FrmCons3.h"
+#include "lookup/VentanasConsulta.h"
 #include "suite/LibreriaSuite.h"
 #include "ui/DialogoOperadorQt.h"
 #include "ui/frmReconectar.h"
@@ -76,6 +78,13 @@ int EjecutarPrograma(int argc, char *argv[])
     VentanasDatos::EstablecerAcceso(&acceso);
     frmReconectar reconexion;
     VentanasDatos::EstablecerReconexion(&reconexion);
+
+    // A lookup window for each lookup, made when the lookup asks for it.
+    VentanasConsulta::EstablecerFabricaLista([] { return std::make_unique<Lib_FrmCons3>(); });
+    QObject::connect(&aplicacion, &QCoreApplication::aboutToQuit, [] {
+        VentanasConsulta::LiberarLista();
+        VentanasConsulta::EstablecerFabricaLista({});
+    });
 
     CerrarAlPedidoDelSistema(aplicacion);
     Main();

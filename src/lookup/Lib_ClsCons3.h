@@ -1,20 +1,66 @@
 #pragma once
 
-#include <QString>
+#include "VentanasConsulta.h"
+#include "definitions/ArchivoConsultas.h"
 
-// The shared lookup request: the start-up hands it the connection string and
-// the definition file it composes its lookups from.
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+// The suite's lookup request: a caller fills a few properties and asks for a
+// table, a view or a whole statement; the request composes the SELECT (from
+// the table's stored definition when there is one), shows the lookup window
+// modally and hands back the operator's choice. One instance for the process.
 class Lib_ClsCons3
 {
 public:
-    static Lib_ClsCons3 &Compartido()
-    {
-        static Lib_ClsCons3 instancia;
-        return instancia;
-    }
+    // Created on first use: the construction reads the lookup switches from
+    // the configuration, so the company database must be open by then.
+    static Lib_ClsCons3 &Compartido();
+    // A new instance in place of the shared one (it reads the switches again).
+    static void Reiniciar();
 
+    Lib_ClsCons3();
+    ~Lib_ClsCons3();
+
+    QVariant StkNivel1;
+    QVariant StkNivel2;
+    QVariant StkNivel3;
+    QVariant StkNivel4;
+    QString MuestraStock;
+    Coleccion CmpsDevueltos;
+    Coleccion Valores;
+    Coleccion Cantidades;
+    bool Checks = false;
+    QVariant ValorDevuelto;
     QString gConnString;
-    bool gUsarMascarasConsultas = false;
-    // Full path of the definition record file (consultas.kvd).
     QString gRutaMascaraConsultas;
+    bool gUsarMascarasConsultas = false;
+    bool UsaCantidades = false;
+    QString CampoDevuelto;
+
+    // Composes the lookup of `Sql` (a table or view name, or a statement) and
+    // shows it. `CampoBusqueda` and `where` may come back rewritten.
+    void ConsultaSearch(QString Sql, Coleccion &CmpsDevueltos, QString &Clave, QString &CampoBusqueda,
+                        QString &where, QString &SentenciaOpcional, bool &TreeView, QString &ValoresDefault);
+
+    // The statement the last ConsultaSearch showed (or was about to show).
+    QString UltimaSentencia() const { return m_ultimaSentencia; }
+
+    static QString TituloAviso() { return QStringLiteral("Aviso al operador"); }
+    static QString MensajeSinConfigurar() { return QStringLiteral("Debe configurar la consulta para esta tabla"); }
+
+private:
+    enum class Camino { Mostrar, Generica, Terminar };
+    Camino DesdeDefinicion(QString &sentencia, QString &CampoBusqueda, const QString &where, qint32 top);
+    void Generica(QString &sentencia, QString &CampoBusqueda, const QString &where,
+                  const QString &SentenciaOpcional, qint32 top);
+    void MostrarLista(const QString &sentencia, Coleccion &CmpsDevueltos, const QString &Clave,
+                      const QString &CampoBusqueda, const QString &ValoresDefault);
+    void MostrarArbol(const QString &sentencia);
+    void Restablecer(Coleccion &CmpsDevueltos);
+
+    bool m_usaLike = false;
+    RegistroConsulta m_registro;
+    QString m_ultimaSentencia;
 };

@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QtMath>
 
+#include <cmath>
+#include <limits>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -270,6 +272,28 @@ QString Cadenas::Reemplazar(const QString &texto, const QString &buscado, const 
     if (buscado.isEmpty())
         return texto;
     return QString(texto).replace(buscado, reemplazo);
+}
+
+qint32 Cadenas::ValorEntero(const QString &texto) const
+{
+    const double v = std::round(ValorNumerico(texto));
+    return qint32(qBound(double(std::numeric_limits<qint32>::min()), v, double(std::numeric_limits<qint32>::max())));
+}
+
+QString Cadenas::TextoPantalla(const QString &texto, int largo) const
+{
+    qsizetype fin = texto.size();
+    while (fin > 0 && texto.at(fin - 1) == u' ')
+        --fin;
+    if (largo > 0 && fin > largo)
+        fin = largo;
+    QString r = fin == texto.size() ? texto : texto.left(fin);
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        const QChar c = r.at(i);
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            r[i] = u' ';
+    }
+    return r;
 }
 
 QString Cadenas::Recortar(QStringView texto) const

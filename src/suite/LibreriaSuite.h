@@ -98,6 +98,13 @@ public:
     double ValorNumerico(const QString &texto) const;
     // Words separated by blanks (spaces or tabs).
     int ContarPalabras(const QString &texto) const;
+    // The whole number in a text (ValorNumerico rounded, half away from zero),
+    // held within the 32-bit range; 0 for a non-number.
+    qint32 ValorEntero(const QString &texto) const;
+    // A field's text as a list shows it on one line: the padding blanks at its
+    // end dropped, line breaks and tabs shown as blanks; with `largo` above 0,
+    // at most that many characters.
+    QString TextoPantalla(const QString &texto, int largo = 0) const;
 
     // Tells the operator of a run-time error and returns the answer
     // (4 repeat, 5 ignore). `estilo` defaults to abort/retry/ignore, critical.

@@ -56,6 +56,33 @@ QString Regional::HoraLarga(const QTime &hora) const
     return dos(hora.hour()) + separadorHora + dos(hora.minute()) + separadorHora + dos(hora.second());
 }
 
+QString Regional::Texto(const QVariant &valor) const
+{
+    if (valor.isNull())
+        return {};
+    switch (valor.metaType().id()) {
+    case QMetaType::QString: return valor.toString();
+    case QMetaType::Bool: return valor.toBool() ? QStringLiteral("Verdadero") : QStringLiteral("Falso");
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // Fifteen significant digits, as the suite's conversion keeps them.
+        QString t = QString::number(valor.toDouble(), 'g', 15);
+        if (t.contains(u'e'))
+            t = QString::number(valor.toDouble(), 'f', 4);
+        return t.replace(u'.', separadorDecimal);
+    }
+    case QMetaType::QDate: return FechaCorta(valor.toDate());
+    case QMetaType::QDateTime: {
+        const QDateTime f = valor.toDateTime();
+        if (f.time() == QTime(0, 0))
+            return FechaCorta(f.date());
+        return FechaCorta(f.date()) + u' ' + HoraLarga(f.time());
+    }
+    case QMetaType::QTime: return HoraLarga(valor.toTime());
+    default: return valor.toString();
+    }
+}
+
 Regional Plataforma::RegionalDelSistema()
 {
     Regional r;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 // The regional settings that the routines read when they turn dates, times and
@@ -21,6 +22,11 @@ struct Regional
     QDate LeerFechaCorta(const QString &texto) const;
     // Hours, minutes and seconds, 24-hour, two digits each.
     QString HoraLarga(const QTime &hora) const;
+    // A value as text the way the suite writes one into a list or a statement:
+    // a date as its short date with the time when it has one, a number with
+    // this decimal separator and no grouping, a truth value as "Verdadero" or
+    // "Falso", Null as the empty text.
+    QString Texto(const QVariant &valor) const;
 };
 
 // The process-wide platform pieces that tests replace: the clock, the regional

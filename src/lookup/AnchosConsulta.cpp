@@ -1,0 +1,192 @@
+#include "AnchosConsulta.h"
+
+#include "suite/Archivos.h"
+#include "suite/ErrorEjecucion.h"
+#include "suite/LibreriaSuite.h"
+#include "suite/Plataforma.h"
+#include "suite/Windows1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <unistd.h>
+
+namespace AnchosConsulta {
+
+namespace {
+
+// One field of a line as the suite's sequential files write them: a text in
+// double quotes (a doubled quote inside stands for one), or a bare piece up to
+// the next comma. `pos` ends after the comma that closes the field.
+std::optional<QString> Campo(QStringView linea, qsizetype &pos)
+{
+    while (pos < linea.size() && linea.at(pos) == u' ')
+        ++pos;
+    if (pos >= linea.size())
+        return std::nullopt;
+    QString valor;
+    if (linea.at(pos) == u'"') {
+        ++pos;
+        for (;;) {
+            if (pos >= linea.size())
+                return std::nullopt; // quote never closed
+            const QChar c = linea.at(pos++);
+            if (c != u'"') {
+                valor.append(c);
+                continue;
+            }
+            if (pos < linea.size() && linea.at(pos) == u'"') {
+                valor.append(u'"');
+                ++pos;
+                continue;
+            }
+            break;
+        }
+        while (pos < linea.size() && linea.at(pos) == u' ')
+            ++pos;
+    } else {
+        const qsizetype coma = linea.indexOf(u',', pos);
+        const qsizetype fin = coma < 0 ? linea.size() : coma;
+        valor = linea.mid(pos, fin - pos).trimmed().toString();
+        pos = fin;
+    }
+    if (pos < linea.size() && linea.at(pos) == u',')
+        ++pos;
+    return valor;
+}
+
+QString Citado(const QString &texto)
+{
+    return u'"' + QString(texto).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+[[noreturn]] void FalloArchivo(const QString &ruta, const QString &motivo)
+{
+    ErrorEjecucion::Lanzar(Errores::ErrorAccesoArchivo,
+                           QStringLiteral("Error de acceso a la ruta o el archivo %1: %2").arg(ruta, motivo));
+}
+
+} // namespace
+
+QList<Entrada> Leer(const QString &rutaArchivo, bool *completo)
+{
+    if (completo)
+        *completo = true;
+    QFile archivo(rutaArchivo);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return {};
+    const QString texto = Windows1252::Decodificar(archivo.readAll());
+    QList<Entrada> entradas;
+    for (QStringView linea : QStringView(texto).split(u'\n')) {
+        if (linea.endsWith(u'\r'))
+            linea.chop(1);
+        if (linea.trimmed().isEmpty())
+            continue;
+        qsizetype pos = 0;
+        const std::optional<QString> tabla = Campo(linea, pos);
+        std::optional<QString> anchos = Campo(linea, pos);
+        // A comma that closes the line stands before an empty field.
+        if (tabla && !anchos && linea.trimmed().endsWith(u','))
+            anchos = QString();
+        if (!tabla || !anchos) {
+            if (completo)
+                *completo = false;
+            break;
+        }
+        entradas.append({*tabla, *anchos});
+    }
+    return entradas;
+}
+
+QList<double> Anchos(const QString &lista, int columnas, bool *completa)
+{
+    QList<double> anchos;
+    QStringView resto(lista);
+    bool ok = true;
+    for (int i = 0; i < columnas; ++i) {
+        const qsizetype barra = resto.indexOf(u'|');
+        if (barra < 0) {
+            ok = false;
+            break;
+        }
+        const QString pieza = resto.left(barra).trimmed().toString();
+        // A piece that is no number at all is a broken entry, not a zero width:
+        // the column keeps the width its field gives it.
+        bool esNumero = false;
+        QString normal = pieza;
+        normal.replace(Plataforma::Configuracion().separadorDecimal, u'.');
+        const double valor = normal.toDouble(&esNumero);
+        if (!esNumero || !std::isfinite(valor)) {
+            ok = false;
+            break;
+        }
+        anchos.append(Cadenas::Compartida().ValorEntero(pieza));
+        resto = resto.mid(barra + 1);
+    }
+    if (completa)
+        *completa = ok;
+    return anchos;
+}
+
+QString ListaAnchos(const QList<double> &anchosTwips)
+{
+    const QChar decimal = Plataforma::Configuracion().separadorDecimal;
+    QString lista;
+    for (double ancho : anchosTwips)
+        lista += QString::number(float(ancho), 'g', 7).replace(u'.', decimal) + u'|';
+    return lista;
+}
+
+QString Linea(const Entrada &entrada)
+{
+    return Citado(entrada.tabla) + u',' + Citado(entrada.anchos);
+}
+
+void Grabar(const QString &carpeta, const QString &tabla, const QList<double> &anchosTwips)
+{
+    const QString ruta = Archivos::Ubicar(carpeta, kArchivo);
+    const QString auxiliar = Archivos::Ubicar(carpeta, kAuxiliar);
+
+    QByteArray bytes;
+    for (const Entrada &e : Leer(ruta)) {
+        if (e.tabla.compare(tabla, Qt::CaseInsensitive) != 0)
+            bytes += Windows1252::Codificar(Linea(e)) + "\r\n";
+    }
+    bytes += Windows1252::Codificar(Linea({tabla, ListaAnchos(anchosTwips)})) + "\r\n";
+
+    QFile nuevo(auxiliar);
+    if (!nuevo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        FalloArchivo(auxiliar, nuevo.errorString());
+    if (nuevo.write(bytes) != bytes.size() || !nuevo.flush() || ::fsync(nuevo.handle()) != 0) {
+        const QString motivo = nuevo.errorString();
+        nuevo.close();
+        QFile::remove(auxiliar);
+        FalloArchivo(auxiliar, motivo);
+    }
+    nuevo.close();
+    // Renaming over the old file replaces it in one step: a crash or a full
+    // disk leaves either the old widths or the new ones, never half a file.
+    if (::rename(QFile::encodeName(auxiliar).constData(), QFile::encodeName(ruta).constData()) != 0) {
+        QFile::remove(auxiliar);
+        FalloArchivo(ruta, QString::fromLocal8Bit(strerror(errno)));
+    }
+}
+
+Geometria CalcularAncho(const QList<double> &anchosTwips, double anchoPantallaTwips)
+{
+    Geometria g;
+    for (double ancho : anchosTwips)
+        g.total += ancho;
+    g.anchoLista = g.total + 360;
+    // Whole numbers are rounded half to even, as the suite's conversions do.
+    g.anchoCampos = qint32(std::nearbyint(g.total)) + 360;
+    g.anchoBarra = g.total;
+    g.maximoBarra = g.anchoCampos > 32700 ? 32700 : qint32(std::nearbyint((g.anchoCampos + 480) * 0.6));
+    g.anchoVentana = g.anchoLista + 360 >= anchoPantallaTwips ? anchoPantallaTwips - 480 : g.anchoLista + 280;
+    return g;
+}
+
+}

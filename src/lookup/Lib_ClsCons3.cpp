@@ -1,0 +1,353 @@
+#include "Lib_ClsCons3.h"
+
+#include "config/ModConfiguracion.h"
+#include "data/DB_Dll.h"
+#include "suite/Archivos.h"
+#include "suite/DialogoOperador.h"
+#include "suite/LibreriaSuite.h"
+#include "suite/Pasos.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr auto CI = Qt::CaseInsensitive;
+
+std::unique_ptr<Lib_ClsCons3> &instancia()
+{
+    static std::unique_ptr<Lib_ClsCons3> unica;
+    return unica;
+}
+
+// A stock level as the configuration gives it: no value is the number 0.
+QVariant Nivel(const QString &valor)
+{
+    return valor.compare(QString(), CI) == 0 ? QVariant(0) : QVariant(valor);
+}
+
+bool Es(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), CI) == 0;
+}
+
+// A table and its column list taken as they stand, for the lookups the suite
+// always shows the same way.
+struct ListaFija
+{
+    const char *tabla;
+    const char *columnas;
+    const char *busqueda;
+};
+constexpr ListaFija kListasFijas[] = {
+    {"V_TA_Unidad", "Descripcion,IdUnidad,", "IdUnidad"},
+    {"V_TA_DEPOSITO", "Descripcion,Unidad,IdDeposito,", "IdDeposito"},
+    {"V_TA_STATUS", "Descripcion,Tipo,CodigoEstado,", "CodigoEstado"},
+};
+
+QString Limpio(const QString &campo)
+{
+    return Cadenas::Compartida().QuitarCaracteres(campo, QChar(0), QChar(255)).trimmed();
+}
+
+} // namespace
+
+Lib_ClsCons3 &Lib_ClsCons3::Compartido()
+{
+    if (!instancia())
+        instancia() = std::make_unique<Lib_ClsCons3>();
+    return *instancia();
+}
+
+void Lib_ClsCons3::Reiniciar()
+{
+    instancia().reset();
+    instancia() = std::make_unique<Lib_ClsCons3>();
+}
+
+Lib_ClsCons3::Lib_ClsCons3()
+    : CmpsDevueltos(NuevaColeccion()), Valores(NuevaColeccion())
+{
+    Pasos::Ejecutar(
+        {
+            [&] { MuestraStock = Cfg(QStringLiteral("MostrarStockenConsultas")); },
+            [&] { StkNivel1 = Nivel(Cfg(QStringLiteral("Stk_Nivel1"))); },
+            [&] { StkNivel2 = Nivel(Cfg(QStringLiteral("Stk_Nivel2"))); },
+            [&] { StkNivel3 = Nivel(Cfg(QStringLiteral("Stk_Nivel3"))); },
+            [&] { StkNivel4 = Nivel(Cfg(QStringLiteral("Stk_Nivel4"))); },
+            [&] { m_usaLike = Es(Cfg(QStringLiteral("UsaConsultaLike")), "SI"); },
+        },
+        Pasos::Omitir);
+}
+
+Lib_ClsCons3::~Lib_ClsCons3() = default;
+
+void Lib_ClsCons3::ConsultaSearch(QString Sql, Coleccion &CmpsDevueltos, QString &Clave, QString &CampoBusqueda,
+                                  QString &where, QString &SentenciaOpcional, bool &TreeView,
+                                  QString &ValoresDefault)
+{
+    QString sentencia = Sql;
+    qint32 top = 1000;
+    Camino camino = Camino::Mostrar;
+    Pasos::Ejecutar(
+        {
+            [&] {
+                if (where.trimmed().size() > 1 && !where.startsWith(u'('))
+                    where = QStringLiteral(" (") + where + QStringLiteral(") ");
+            },
+            [&] {
+                top = Cadenas::Compartida().ValorEntero(Cfg(QStringLiteral("TopConsArt")));
+                if (top == 0)
+                    top = 1000;
+            },
+            [&] {
+                if (sentencia.contains(QLatin1String("SELECT"), CI)) {
+                    // A whole statement is shown as it stands, with the caller's condition.
+                    if (sentencia.contains(QLatin1String("V_MA_ARTICULOS"), CI))
+                        sentencia.replace(QLatin1String("V_MA_ARTICULOS"), QLatin1String("VT_MA_ARTICULOS"), CI);
+                    if (!where.trimmed().isEmpty()) {
+                        if (!where.contains(QLatin1String("WHERE"), CI))
+                            where = QStringLiteral(" WHERE ") + where;
+                        sentencia += where;
+                    }
+                } else if (!gUsarMascarasConsultas) {
+                    camino = Camino::Generica;
+                } else {
+                    camino = DesdeDefinicion(sentencia, CampoBusqueda, where, top);
+                }
+            },
+            [&] {
+                if (camino == Camino::Generica)
+                    Generica(sentencia, CampoBusqueda, where, SentenciaOpcional, top);
+            },
+        },
+        Pasos::Omitir);
+    if (camino == Camino::Terminar)
+        return;
+
+    m_ultimaSentencia = sentencia;
+    if (TreeView)
+        MostrarArbol(sentencia);
+    else
+        MostrarLista(sentencia, CmpsDevueltos, Clave, CampoBusqueda, ValoresDefault);
+    Restablecer(CmpsDevueltos);
+}
+
+Lib_ClsCons3::Camino Lib_ClsCons3::DesdeDefinicion(QString &sentencia, QString &CampoBusqueda, const QString &where,
+                                                   qint32 top)
+{
+    // The definition file went away while the program ran: the lookup is
+    // composed as for a table without a definition.
+    QFile archivo(Archivos::UbicarRuta(gRutaMascaraConsultas));
+    if (!archivo.exists() || !archivo.open(QIODevice::ReadOnly))
+        return Camino::Generica;
+
+    const QString buscada = sentencia.trimmed();
+    bool hallada = false;
+    while (!hallada) {
+        const QByteArray bytes = archivo.read(RegistroConsulta::kLargo);
+        if (bytes.size() < RegistroConsulta::kLargo)
+            break;
+        m_registro.Leer(bytes);
+        hallada = Limpio(m_registro.Tabla).compare(buscada, CI) == 0;
+    }
+    archivo.close();
+    if (!hallada)
+        return Camino::Generica;
+
+    const Cadenas &cadenas = Cadenas::Compartida();
+    QString tabla = Limpio(m_registro.Tabla);
+    QString columnas = cadenas.Reemplazar(m_registro.Campos, QStringLiteral("|"), QStringLiteral(",")).trimmed();
+    if (columnas.startsWith(u','))
+        columnas.remove(0, 1);
+    if (columnas.endsWith(u','))
+        columnas.chop(1);
+    if (columnas.isEmpty())
+        columnas = QStringLiteral("*");
+
+    if (CampoBusqueda.isEmpty()) {
+        if (!columnas.contains(u',')) {
+            Operador().MsgBox(MensajeSinConfigurar(), DialogoOperador::vbOKOnly | DialogoOperador::vbInformation,
+                              TituloAviso());
+            return Camino::Terminar;
+        }
+        CampoBusqueda = columnas.left(columnas.indexOf(u','));
+    }
+
+    QString condicion = Limpio(m_registro.Condicion);
+    if (condicion.isEmpty() && !where.trimmed().isEmpty())
+        condicion = where;
+    // Customers and suppliers that left, and suspended articles, are never offered.
+    if (Es(tabla, "VT_PROVEEDORES") || Es(tabla, "VT_CLIENTES")) {
+        if (condicion.isEmpty())
+            condicion = QStringLiteral("Dada_De_Baja = 0");
+    } else if (Es(tabla, "V_MA_ARTICULOS")) {
+        tabla = QStringLiteral("VT_MA_ARTICULOS");
+        if (condicion.isEmpty())
+            condicion = QStringLiteral("SUSPENDIDO = 0");
+    }
+
+    const QString w = condicion.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ");
+    // The double blank before the table hint is what the suite's other programs write.
+    const QString sugerencia = CampoBusqueda.isEmpty() ? QStringLiteral(" with(nolock) ")
+                                                       : QStringLiteral("  with(nolock) ");
+    const QString orden = CampoBusqueda.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + CampoBusqueda;
+    sentencia = QStringLiteral("SELECT TOP ") + QString::number(top) + u' ' + columnas + QStringLiteral(" FROM ")
+        + tabla + sugerencia + w + condicion + orden;
+    return Camino::Mostrar;
+}
+
+void Lib_ClsCons3::Generica(QString &sentencia, QString &CampoBusqueda, const QString &where,
+                            const QString &SentenciaOpcional, qint32 top)
+{
+    if (!SentenciaOpcional.isEmpty()) {
+        sentencia = SentenciaOpcional;
+        return;
+    }
+    const QString nombre = sentencia.trimmed();
+    QString lista;
+    bool fija = false;
+    for (const ListaFija &f : kListasFijas) {
+        if (Es(nombre, f.tabla)) {
+            lista = QLatin1String(f.columnas);
+            CampoBusqueda = QLatin1String(f.busqueda);
+            fija = true;
+            break;
+        }
+    }
+    if (!fija) {
+        DB_Dll &datos = DB_Dll::Compartido();
+        db::Recordset campos;
+        QString consulta = QStringLiteral("select top 1 * from ") + nombre;
+        Pasos::Ejecutar(
+            {
+                [&] { datos.AbrirRecordset(consulta, campos, nullptr, db::adOpenForwardOnly, db::adLockReadOnly); },
+                [&] {
+                    // The list is built from its front, so its columns come in
+                    // the reverse of the table's order.
+                    const bool conClaves = Es(nombre, "v_mv_mutuales") || Es(nombre, "V_MV_TROPA_STOCK");
+                    for (qint32 i = 0; i < campos.Fields().Count(); ++i) {
+                        const QString campo = campos.Fields(i).Name();
+                        const bool clave = Es(campo, "ID") || Es(campo, "FECHAHORA_MODIFICACION")
+                            || Es(campo, "FECHAHORA_GRABACION");
+                        if (clave && !conClaves)
+                            continue;
+                        const bool primera = lista.isEmpty();
+                        lista = campo + u',' + lista;
+                        if (clave || primera || Es(campo, "DESCRIPCION") || Es(campo, "NOMBRE") || Es(campo, "DETALLE"))
+                            CampoBusqueda = campo;
+                    }
+                },
+                [&] { datos.CierraRecordset(campos); },
+            },
+            Pasos::Omitir);
+    }
+    if (lista.trimmed().isEmpty())
+        lista = QStringLiteral(" * ");
+    else
+        lista.chop(1);
+    const QString w = where.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ");
+    sentencia = QStringLiteral("SELECT TOP ") + QString::number(top) + u' ' + lista + QStringLiteral(" FROM ") + nombre
+        + w + u' ' + where + QStringLiteral(" ORDER BY ") + CampoBusqueda;
+}
+
+void Lib_ClsCons3::MostrarLista(const QString &sentencia, Coleccion &CmpsDevueltos, const QString &Clave,
+                                const QString &CampoBusqueda, const QString &ValoresDefault)
+{
+    VentanaConsulta *v = VentanasConsulta::Lista();
+    if (!v)
+        return;
+    Pasos::Ejecutar(
+        {
+            [&] {
+                v->StkNivel1 = StkNivel1;
+                v->StkNivel2 = StkNivel2;
+                v->StkNivel3 = StkNivel3;
+                v->StkNivel4 = StkNivel4;
+                v->MuestraStock = MuestraStock;
+                v->CfgUsaConsultaLIKE = m_usaLike;
+                v->OrdenarPorLwv = !sentencia.contains(QLatin1String("ORDER BY"), CI);
+                v->FiltroInicial = Clave;
+                v->CampoBusqueda = CampoBusqueda;
+                if (gConnString.isEmpty())
+                    gConnString = DB_Dll::Compartido().gConnString;
+                v->Sql = sentencia;
+                v->gConnString = gConnString;
+                v->CampoDevuelto = CampoDevuelto;
+                v->CheckBoxes = Checks;
+                v->UsaCantidades = UsaCantidades;
+                v->ValoresDefault = ValoresDefault;
+            },
+            [&] {
+                Valores.reset();
+                Cantidades.reset();
+                v->CmpsDevueltos.reset();
+                v->Valores.reset();
+                v->Cantidades.reset();
+                v->CmpsDevueltos = CmpsDevueltos;
+            },
+            [&] {
+                // Rows the load checks from the defaults start unchecked when
+                // the caller asks for a fresh multiple choice.
+                if (Checks)
+                    v->DesmarcarTodos();
+            },
+            [&] { v->MostrarModal(); },
+            [&] {
+                Checks = false;
+                Valores = v->Valores;
+                Cantidades = v->Cantidades;
+                ValorDevuelto = v->ValorDevuelto;
+                v->CampoDevuelto.clear();
+            },
+        },
+        Pasos::Omitir);
+}
+
+void Lib_ClsCons3::MostrarArbol(const QString &sentencia)
+{
+    VentanaConsultaArbol *arbol = VentanasConsulta::Arbol();
+    if (!arbol)
+        return;
+    Pasos::Ejecutar(
+        {
+            [&] {
+                arbol->Sql = sentencia;
+                arbol->CampoDevuelto = CampoDevuelto;
+                arbol->CheckBoxes = Checks;
+                Valores.reset();
+            },
+            [&] { arbol->MostrarModal(); },
+            [&] {
+                ValorDevuelto = arbol->ValorDevuelto;
+                Valores = arbol->Valores;
+                Checks = false;
+            },
+        },
+        Pasos::Omitir);
+}
+
+void Lib_ClsCons3::Restablecer(Coleccion &CmpsDevueltos)
+{
+    CampoDevuelto.clear();
+    if (CmpsDevueltos) {
+        CmpsDevueltos->clear();
+        CmpsDevueltos.reset();
+    }
+    if (VentanaConsulta *v = VentanasConsulta::ListaCreada()) {
+        v->Valores.reset();
+        v->Cantidades.reset();
+        try {
+            v->Descargar();
+        } catch (const ErrorEjecucion &) {
+        }
+    }
+    VentanasConsulta::LiberarLista();
+    if (VentanaConsultaArbol *arbol = VentanasConsulta::ArbolCreado()) {
+        try {
+            arbol->Descargar();
+        } catch (const ErrorEjecucion &) {
+        }
+    }
+    VentanasConsulta::LiberarArbol();
+}

@@ -1,0 +1,986 @@
+#include "Lib_FrmCons3.h"
+
+#include "AnchosConsulta.h"
+#include "ModeloConsulta.h"
+#include "SentenciasConsulta.h"
+#include "app/CadenaLanzamiento.h"
+#include "app/ModGlobal.h"
+#include "app/Sesion.h"
+#include "config/ModConfiguracion.h"
+#include "data/DB_Dll.h"
+#include "suite/Archivos.h"
+#include "suite/DialogoOperador.h"
+#include "suite/LibreriaSuite.h"
+#include "suite/Pasos.h"
+#include "suite/Plataforma.h"
+#include "ui/PrepararVentana.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTableView>
+#include <QVarLengthArray>
+#include <cmath>
+
+namespace {
+
+constexpr auto CI = Qt::CaseInsensitive;
+
+// The window's measures, in twips as the suite's layout gives them.
+constexpr double kAltoMarco = 720;        // Frame1's height
+constexpr double kBordeAncho = 120;       // the window's frame, left and right
+constexpr double kBordeAlto = 450;        // title bar and frame, top and bottom
+constexpr double kAnchoBoton = 1200;
+constexpr int kArribaCajas = 28;          // pixels: below the title strip
+constexpr int kArribaLista = 56;          // pixels: below the search boxes
+
+// Back colours of the search boxes (suite colour numbers: red in the low byte).
+constexpr quint32 kColorFoco = 16776960;  // cyan
+constexpr quint32 kColorNormal = 16777215; // white
+
+// The run-time error of a list asked for a column it does not have.
+constexpr qint32 kIndiceFueraDeRango = 35600;
+
+QColor ColorSuite(quint32 n)
+{
+    return QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
+}
+
+// The key code the suite's handlers test (letters upper case, the numeric pad
+// apart from the digit row); 0 for a key they do not know.
+int CodigoTecla(const QKeyEvent *e)
+{
+    const int k = e->key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return 65 + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return (e->modifiers() & Qt::KeypadModifier ? 96 : 48) + (k - Qt::Key_0);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
+        return 112 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+    }
+}
+
+int Mayusculas(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+// The leading number of a text, with a full stop as decimal point; 0 when
+// there is none. Quantity cells and answers are read this way.
+double NumeroInicial(const QString &texto)
+{
+    QString t;
+    bool punto = false;
+    for (QChar c : texto.trimmed()) {
+        if (c.isDigit() || (t.isEmpty() && (c == u'-' || c == u'+')))
+            t.append(c);
+        else if (c == u'.' && !punto) {
+            punto = true;
+            t.append(c);
+        } else if (c != u' ')
+            break;
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+// A number written with the given decimals and the regional separator, no grouping.
+QString ConDecimales(double valor, int decimales)
+{
+    return QString::number(valor, 'f', decimales).replace(u'.', Plataforma::Configuracion().separadorDecimal);
+}
+
+Pasos::Accion TratarCarga(const ErrorEjecucion &e)
+{
+    return Pasos::SegunRespuesta(ManejarError(e, 18, QStringLiteral("FORM_LOAD")));
+}
+
+} // namespace
+
+Lib_FrmCons3::Lib_FrmCons3(QWidget *parent)
+    : QDialog(parent), m_modelo(new ModeloConsulta(this))
+{
+    setObjectName(QStringLiteral("Lib_FrmCons3"));
+    setWindowTitle(QStringLiteral("Consulta..."));
+    setModal(true);
+    ArmarControles();
+    CrearCaja(0);
+    const QRect libre = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    resize(640, qMax(360, libre.height() * 3 / 5));
+}
+
+Lib_FrmCons3::~Lib_FrmCons3() = default;
+
+void Lib_FrmCons3::ArmarControles()
+{
+    picFields = new QWidget(this);
+    picFields->setObjectName(QStringLiteral("picFields"));
+
+    Label1 = new QLabel(QStringLiteral("CONSULTA"), picFields);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setAutoFillBackground(true);
+    Label1->setFrameShape(QFrame::Panel);
+    Label1->setFrameShadow(QFrame::Raised);
+    QFont titulo = Label1->font();
+    titulo.setBold(true);
+    Label1->setFont(titulo);
+
+    CmdNuevo = new QPushButton(QStringLiteral("N&uevo"), picFields);
+    CmdNuevo->setObjectName(QStringLiteral("CmdNuevo"));
+    CmdNuevo->setToolTip(QStringLiteral("Abre el programa que da de alta registros de esta tabla"));
+    CmdTodos = new QPushButton(QStringLiteral("&Marcar"), picFields);
+    CmdTodos->setObjectName(QStringLiteral("CmdTodos"));
+    CmdTodos->setToolTip(QStringLiteral("Invierte la marca de todos los registros"));
+    CmdTodos->setVisible(false);
+
+    ListView1 = new QTableView(picFields);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setModel(m_modelo);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setShowGrid(false);
+    ListView1->setWordWrap(false);
+    ListView1->setAlternatingRowColors(false);
+    ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListView1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ListView1->verticalHeader()->hide();
+    ListView1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ListView1->horizontalHeader()->setSectionsClickable(true);
+    ListView1->horizontalHeader()->setHighlightSections(false);
+    ListView1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ListView1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    ListView1->horizontalHeader()->setStretchLastSection(false);
+    ListView1->horizontalHeader()->setMinimumSectionSize(0);
+    ListView1->installEventFilter(this);
+
+    HScroll1 = new QScrollBar(Qt::Horizontal, picFields);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), Frame1);
+    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
+    CmdAceptar->setDefault(true);
+    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), Frame1);
+    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
+    CmdCancelar->setAutoDefault(false);
+    CmdNueva = new QPushButton(QStringLiteral("&Nueva Busqueda"), Frame1);
+    CmdNueva->setObjectName(QStringLiteral("CmdNueva"));
+    CmdNueva->setAutoDefault(false);
+    CmdNueva->setToolTip(QStringLiteral("Vuelve a la consulta inicial"));
+
+    connect(CmdAceptar, &QPushButton::clicked, this, &Lib_FrmCons3::CmdAceptar_Click);
+    connect(CmdCancelar, &QPushButton::clicked, this, &Lib_FrmCons3::CmdCancelar_Click);
+    connect(CmdNueva, &QPushButton::clicked, this, &Lib_FrmCons3::CmdNueva_Click);
+    connect(CmdNuevo, &QPushButton::clicked, this, &Lib_FrmCons3::CmdNuevo_Click);
+    connect(CmdTodos, &QPushButton::clicked, this, &Lib_FrmCons3::CmdTodos_Click);
+    connect(ListView1, &QTableView::doubleClicked, this, &Lib_FrmCons3::ListView1_DblClick);
+    connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this, &Lib_FrmCons3::ListView1_ColumnClick);
+    connect(ListView1->horizontalHeader(), &QHeaderView::sectionResized, this, &Lib_FrmCons3::UbicarCajas);
+    connect(ListView1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int px) {
+        UbicarCajas();
+        // Arrow keys in the list scroll it too: the bar follows.
+        const QSignalBlocker bloqueo(HScroll1);
+        HScroll1->setValue(int(std::lround(px * TwipsPorPixel())));
+    });
+    connect(ListView1->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximo) {
+        HScroll1->setVisible(maximo > 0);
+    });
+    connect(HScroll1, &QScrollBar::valueChanged, this, &Lib_FrmCons3::HScroll1_Change);
+
+    auto *f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
+    connect(f12, &QShortcut::activated, this, [this] { Form_KeyDown(123, 0); });
+}
+
+QComboBox *Lib_FrmCons3::CrearCaja(int indice)
+{
+    while (CmbSearch.size() <= indice) {
+        auto *caja = new QComboBox(picFields);
+        const int i = int(CmbSearch.size());
+        caja->setObjectName(QStringLiteral("CmbSearch_%1").arg(i));
+        caja->setEditable(true);
+        caja->setInsertPolicy(QComboBox::NoInsert);
+        caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
+        caja->setMinimumWidth(0);
+        caja->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        caja->setMinimumContentsLength(0);
+        caja->lineEdit()->installEventFilter(this);
+        caja->installEventFilter(this);
+        connect(caja, &QComboBox::editTextChanged, this, [this, i] { CmbSearch_Change(i); });
+        connect(caja, &QComboBox::activated, this, [this, i] { CmbSearch_Change(i); });
+        if (!CmbSearch.isEmpty())
+            setTabOrder(CmbSearch.last(), caja);
+        CmbSearch.append(caja);
+        QPalette p = caja->lineEdit()->palette();
+        p.setColor(QPalette::Base, ColorSuite(kColorNormal));
+        caja->lineEdit()->setPalette(p);
+    }
+    setTabOrder(CmbSearch.last(), ListView1);
+    setTabOrder(ListView1, CmdAceptar);
+    setTabOrder(CmdAceptar, CmdCancelar);
+    setTabOrder(CmdCancelar, CmdNueva);
+    setTabOrder(CmdNueva, CmdNuevo);
+    setTabOrder(CmdNuevo, CmdTodos);
+    return CmbSearch.at(indice);
+}
+
+double Lib_FrmCons3::TwipsPorPixel() const
+{
+    const QScreen *pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+    const double ppp = pantalla ? pantalla->logicalDotsPerInchX() : 96.0;
+    return 1440.0 / (ppp > 0 ? ppp : 96.0);
+}
+
+// ---- Loading ----
+
+void Lib_FrmCons3::Cargar()
+{
+    if (!m_cargada)
+        Form_Load();
+}
+
+void Lib_FrmCons3::showEvent(QShowEvent *evento)
+{
+    Cargar();
+    QDialog::showEvent(evento);
+    if (!CmbSearch.isEmpty())
+        CmbSearch.first()->setFocus();
+}
+
+void Lib_FrmCons3::Form_Load()
+{
+    m_cargada = true;
+    m_descargada = false;
+    m_cargando = true;
+    db::Recordset rs;
+    const bool enSegunda = UsarUDBC;
+    DB_Dll &datos = enSegunda ? gDBEstadisticas() : DB_Dll::Compartido();
+    Pasos::Ejecutar(
+        {
+            [&] { m_esArticulos = Sql.contains(QLatin1String("articulos"), CI); },
+            [&] {
+                Valores = NuevaColeccion();
+                Cantidades = NuevaColeccion();
+                m_modelo->Vaciar();
+                QFont letra = ListView1->font();
+                letra.setBold(true);
+                letra.setPointSize(10);
+                ListView1->setFont(letra);
+                ListView1->verticalHeader()->setDefaultSectionSize(QFontMetrics(letra).height() + 4);
+            },
+            [&] {
+                if (Sql.trimmed().isEmpty()) {
+                    // The option lists fill the list themselves.
+                    PrepararVentana(this, false);
+                    Pasos::Terminar();
+                }
+            },
+            [&] {
+                Sql += u' ';
+                m_tablaConsulta = SentenciasConsulta::TablaConsulta(Sql);
+            },
+            [&] {
+                if (m_sqlInicial.isEmpty())
+                    m_sqlInicial = Sql;
+                m_sqlActual = Sql;
+            },
+            [&] {
+                QString sentencia = Sql;
+                datos.AbrirRecordset(sentencia, rs, nullptr, db::adOpenForwardOnly, db::adLockReadOnly);
+            },
+            [&] {
+                m_modelo->MostrarCasillas(CheckBoxes);
+                CmdTodos->setVisible(CheckBoxes);
+            },
+            [&] { Encolumnar(rs); },
+            [&] { Leer(rs); },
+            [&] {
+                if (OrdenarPorLwv)
+                    m_modelo->sort(m_columnaOrden, m_direccion);
+                ListView1->horizontalHeader()->setSortIndicatorShown(OrdenarPorLwv);
+                ListView1->horizontalHeader()->setSortIndicator(m_columnaOrden, m_direccion);
+            },
+            [&] {
+                if (m_modelo->rowCount() > 0)
+                    Elegir(0);
+                if (!FiltroInicial.trimmed().isEmpty())
+                    CmbSearch.first()->setEditText(FiltroInicial);
+            },
+            [&] { datos.CierraRecordset(rs); },
+            [&] { LeerAnchos(); },
+            [&] { CalcularAncho(); },
+            [&] { PrepararVentana(this, false); },
+        },
+        TratarCarga);
+    m_cargando = false;
+}
+
+void Lib_FrmCons3::Encolumnar(db::Recordset &rs)
+{
+    try {
+        m_modelo->Vaciar();
+        const bool articulos = Sql.contains(QLatin1String("V_MA_ARTICULOS"), CI)
+            || Sql.contains(QLatin1String("STK_MA_ARTICULOS"), CI);
+        const QFontMetrics medida(font());
+        db::Fields &campos = rs.Fields();
+        QList<int> anchos;
+        for (qint32 g = 0; g < campos.Count(); ++g) {
+            db::Field &campo = campos.Item(g);
+            int w = campo.DefinedSize();
+            if (campo.Type() == db::adCurrency || campo.Type() == db::adNumeric)
+                w = 12;
+            // An expression has no defined size; it still gets a column one can read.
+            if (w <= 0)
+                w = 10;
+            w = qMin(w, 60);
+            QComboBox *caja = CrearCaja(g);
+            caja->setProperty("Tag", campo.Name());
+            caja->setVisible(true);
+            QString encabezado = campo.Name();
+            if (articulos) {
+                static const QRegularExpression precio(QStringLiteral("^PRECIO([1-8])$"),
+                                                       QRegularExpression::CaseInsensitiveOption);
+                const auto m = precio.match(campo.Name());
+                if (m.hasMatch())
+                    encabezado = Cfg(QStringLiteral("NOM_PCLASE") + m.captured(1));
+            } else if (ValoresDefault == u"@10") {
+                w += 10;
+            }
+            m_modelo->AgregarColumna(encabezado);
+            // The width is kept in twips like the suite's; the header shows it in pixels.
+            anchos.append(medida.horizontalAdvance(QString(w, u'X')));
+        }
+        for (qsizetype i = 0; i < anchos.size(); ++i)
+            ListView1->horizontalHeader()->resizeSection(int(i), anchos.at(i));
+        for (qsizetype i = campos.Count(); i < CmbSearch.size(); ++i)
+            CmbSearch.at(i)->setVisible(false);
+    } catch (const ErrorEjecucion &e) {
+        Operador().MsgBox(e.Description, DialogoOperador::vbOKOnly);
+    }
+}
+
+void Lib_FrmCons3::Leer(db::Recordset &rs)
+{
+    const Cadenas &cadenas = Cadenas::Compartida();
+    const Regional &regional = Plataforma::Configuracion();
+    db::Fields &campos = rs.Fields();
+    const qint32 n = campos.Count();
+    QVarLengthArray<db::Field *, 32> celdas;
+    for (qint32 i = 0; i < n; ++i)
+        celdas.append(&campos.Item(i));
+
+    // The stock of an article row decides its colour; a statement without the
+    // two stock columns leaves every row uncoloured.
+    db::Field *puntoPedido = nullptr, *stock = nullptr;
+    if (m_esArticulos) {
+        try {
+            puntoPedido = &campos.Item(QStringLiteral("PUNTOPEDIDO"));
+            stock = &campos.Item(QStringLiteral("Stock"));
+        } catch (const ErrorEjecucion &) {
+            puntoPedido = stock = nullptr;
+        }
+    }
+    const bool colorear = MuestraStock.compare(QLatin1String("SI"), CI) == 0 && m_esArticulos;
+    const QVariant niveles[] = {StkNivel1, StkNivel2, StkNivel3, StkNivel4};
+
+    // The rows that start checked: those whose return value the defaults hold.
+    db::Field *devuelto = nullptr;
+    if (CheckBoxes) {
+        try {
+            devuelto = &campos.Item(CampoDevuelto);
+        } catch (const ErrorEjecucion &) {
+            devuelto = nullptr;
+        }
+    }
+
+    const auto texto = [&](db::Field *f) {
+        const QVariant v = f->Value();
+        return v.metaType().id() == QMetaType::QString ? v.toString() : regional.Texto(v);
+    };
+
+    m_modelo->ComenzarLlenado(rs.RecordCount());
+    QVarLengthArray<QString, 32> fila(n);
+    while (!rs.Eof()) {
+        bool seguir = true;
+        for (;;) {
+            try {
+                qint32 color = -1;
+                if (puntoPedido && stock) {
+                    const double p = puntoPedido->Value().toDouble();
+                    const double s = stock->Value().toDouble();
+                    const QVariant &c = niveles[SentenciasConsulta::NivelStock(p, s) - 1];
+                    const QString t = c.toString().trimmed();
+                    bool esNumero = false;
+                    const double numero = t.toDouble(&esNumero);
+                    if (colorear && !t.isEmpty() && esNumero)
+                        color = qint32(qint64(std::llround(numero)) & 0xFFFFFF);
+                }
+                bool marcada = false;
+                if (devuelto && !ValoresDefault.isEmpty())
+                    marcada = ValoresDefault.contains(cadenas.Recortar(texto(devuelto)), CI);
+                for (qint32 i = 0; i < n; ++i)
+                    fila[i] = i == 0 ? cadenas.Recortar(texto(celdas[0])) : cadenas.TextoPantalla(texto(celdas[i]));
+                m_modelo->AgregarFila(marcada, color);
+                for (qint32 i = 0; i < n; ++i)
+                    m_modelo->AgregarCelda(fila[i]);
+                break;
+            } catch (const ErrorEjecucion &e) {
+                const Pasos::Accion a = TratarCarga(e);
+                if (a == Pasos::Accion::Repetir)
+                    continue;
+                seguir = a == Pasos::Accion::Siguiente;
+                break;
+            }
+        }
+        if (!seguir)
+            break;
+        rs.MoveNext();
+    }
+    m_modelo->TerminarLlenado();
+}
+
+int Lib_FrmCons3::IndiceColumna(const QString &Columna) const
+{
+    const QString buscada = Columna.trimmed();
+    for (int c = 0; c < m_modelo->columnCount(); ++c)
+        if (m_modelo->Encabezado(c).trimmed().compare(buscada, CI) == 0)
+            return c + 1;
+    return 0;
+}
+
+void Lib_FrmCons3::LeerAnchos()
+{
+    const QString ruta = Archivos::Ubicar(ContextoAplicacion::Compartido().CarpetaAplicacion(), AnchosConsulta::kArchivo);
+    if (!QFileInfo::exists(ruta))
+        return;
+    // The stock view of the articles shares the articles' widths.
+    if (m_tablaConsulta.compare(QLatin1String("Stk_ma_articulos"), CI) == 0)
+        m_tablaConsulta = QStringLiteral("VT_MA_ARTICULOS");
+    const double tpp = TwipsPorPixel();
+    const int columnas = m_modelo->columnCount();
+    for (const AnchosConsulta::Entrada &e : AnchosConsulta::Leer(ruta)) {
+        if (e.tabla.compare(m_tablaConsulta, CI) != 0)
+            continue;
+        bool completa = true;
+        const QList<double> anchos = AnchosConsulta::Anchos(e.anchos, columnas, &completa);
+        for (qsizetype i = 0; i < anchos.size(); ++i) {
+            // A width beyond any screen is a damaged entry: it is held to one.
+            const int px = int(qBound(0.0, std::round(anchos.at(i) / tpp), 20000.0));
+            ListView1->horizontalHeader()->resizeSection(int(i), px);
+        }
+        if (!completa)
+            break;
+    }
+}
+
+void Lib_FrmCons3::CalcularAncho()
+{
+    const double tpp = TwipsPorPixel();
+    QList<double> anchos;
+    for (int c = 0; c < m_modelo->columnCount(); ++c)
+        anchos.append(ListView1->horizontalHeader()->sectionSize(c) * tpp);
+    const QScreen *pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+    const double anchoPantalla = (pantalla ? pantalla->geometry().width() : 1024) * tpp;
+    const AnchosConsulta::Geometria g = AnchosConsulta::CalcularAncho(anchos, anchoPantalla);
+    HScroll1->setRange(0, g.maximoBarra);
+    HScroll1->setPageStep(int(std::lround(g.anchoBarra / 10)));
+    HScroll1->setSingleStep(int(std::lround(15 * tpp)));
+    UbicarCajas();
+    resize(int(std::lround((g.anchoVentana - kBordeAncho) / tpp)), height());
+    Form_Resize();
+}
+
+void Lib_FrmCons3::UbicarCajas()
+{
+    const QHeaderView *cabecera = ListView1->horizontalHeader();
+    const int base = ListView1->x() + ListView1->frameWidth();
+    const int menos = int(std::lround(50 / TwipsPorPixel()));
+    for (qsizetype i = 0; i < CmbSearch.size(); ++i) {
+        if (i >= m_modelo->columnCount())
+            break;
+        QComboBox *caja = CmbSearch.at(i);
+        const int ancho = qMax(0, cabecera->sectionSize(int(i)) - menos);
+        caja->setGeometry(base + cabecera->sectionViewportPosition(int(i)), kArribaCajas, ancho,
+                          caja->sizeHint().height());
+    }
+}
+
+void Lib_FrmCons3::resizeEvent(QResizeEvent *evento)
+{
+    QDialog::resizeEvent(evento);
+    Form_Resize();
+}
+
+void Lib_FrmCons3::Form_Resize()
+{
+    const double tpp = TwipsPorPixel();
+    const auto px = [tpp](double twips) { return int(std::lround(twips / tpp)); };
+    const double W = width() * tpp + kBordeAncho;
+    const double H = height() * tpp + kBordeAlto;
+    const double F = kAltoMarco;
+
+    const int altoCampos = px(H - F - 480);
+    const int anchoCampos = px(W - 120);
+    picFields->setGeometry(picFields->x(), 0, anchoCampos, altoCampos);
+    const int anchoLista = px(W - 120 - 20);
+    ListView1->setGeometry(0, kArribaLista, anchoLista, qMax(0, px(H - F - 480 - F - 600)));
+    Frame1->setGeometry(0, px(H - F - 520), width(), px(F));
+    const int altoBarra = HScroll1->sizeHint().height();
+    HScroll1->setGeometry(0, altoCampos - altoBarra - px(120), px(W - 120), altoBarra);
+
+    // The three buttons share one width, the widest caption's, so the
+    // placement by the cancel button's width holds for all of them.
+    int anchoBoton = px(kAnchoBoton);
+    for (QPushButton *b : {CmdAceptar, CmdCancelar, CmdNueva})
+        anchoBoton = qMax(anchoBoton, b->sizeHint().width());
+    const int altoBoton = qMin(Frame1->height() - 8, CmdAceptar->sizeHint().height() + 4);
+    const int y = (Frame1->height() - altoBoton) / 2;
+    for (QPushButton *b : {CmdAceptar, CmdCancelar, CmdNueva})
+        b->resize(anchoBoton, altoBoton);
+    const int anchoMarco = Frame1->width();
+    CmdAceptar->move(px(100), y);
+    CmdCancelar->move((anchoMarco - CmdCancelar->width()) / 2, y);
+    CmdNueva->move(anchoMarco - (CmdCancelar->width() + px(150)), y);
+    if (CmdNueva->isHidden()) {
+        // A narrow window keeps cancel beside accept rather than over it.
+        const int derecha = anchoMarco - (CmdCancelar->width() + px(150));
+        CmdCancelar->move(qMax(derecha, CmdAceptar->x() + CmdAceptar->width() + px(100)), y);
+    }
+
+    const int altoTitulo = kArribaCajas - 2;
+    const int anchoTitulo = px(kAnchoBoton);
+    int derecha = anchoLista;
+    CmdNuevo->setGeometry(derecha - anchoTitulo, 0, anchoTitulo, altoTitulo);
+    derecha -= anchoTitulo;
+    if (CmdTodos->isVisibleTo(this)) {
+        CmdTodos->setGeometry(derecha - anchoTitulo, 0, anchoTitulo, altoTitulo);
+        derecha -= anchoTitulo;
+    }
+    Label1->setGeometry(0, 0, qMax(0, derecha), altoTitulo);
+    HScroll1->setVisible(ListView1->horizontalScrollBar()->maximum() > 0);
+    UbicarCajas();
+}
+
+void Lib_FrmCons3::HScroll1_Change()
+{
+    // The list and its search boxes move sideways together.
+    ListView1->horizontalScrollBar()->setValue(int(std::lround(HScroll1->value() / TwipsPorPixel())));
+}
+
+void Lib_FrmCons3::Descargar()
+{
+    if (m_cargada && !m_descargada)
+        Form_Unload();
+    hide();
+}
+
+void Lib_FrmCons3::Form_Unload()
+{
+    m_descargada = true;
+    m_cargada = false;
+    UsarUDBC = false;
+    try {
+        GrabarAnchos();
+    } catch (const ErrorEjecucion &e) {
+        Operador().MsgBox(e.Description, DialogoOperador::vbOKOnly | DialogoOperador::vbCritical, TituloAviso());
+    }
+    m_modelo->Vaciar();
+}
+
+void Lib_FrmCons3::GrabarAnchos()
+{
+    if (!GrabarCfg)
+        return;
+    const double tpp = TwipsPorPixel();
+    QList<double> anchos;
+    for (int c = 0; c < m_modelo->columnCount(); ++c)
+        anchos.append(ListView1->horizontalHeader()->sectionSize(c) * tpp);
+    AnchosConsulta::Grabar(ContextoAplicacion::Compartido().CarpetaAplicacion(), m_tablaConsulta, anchos);
+}
+
+void Lib_FrmCons3::closeEvent(QCloseEvent *evento)
+{
+    // The close box unloads the window without choosing anything.
+    Descargar();
+    QDialog::closeEvent(evento);
+}
+
+void Lib_FrmCons3::MostrarModal()
+{
+    Cargar();
+    exec();
+}
+
+void Lib_FrmCons3::DesmarcarTodos()
+{
+    Cargar();
+    for (int i = 0; i < m_modelo->rowCount(); ++i)
+        if (m_modelo->Marcada(i))
+            m_modelo->Marcar(i, false);
+}
+
+// ---- Searching ----
+
+int Lib_FrmCons3::Busqueda(int Clave, const QString &QueValor) const
+{
+    return m_modelo->Buscar(qMax(0, Clave), QueValor) + 1;
+}
+
+int Lib_FrmCons3::FilaElegida() const
+{
+    const QModelIndexList elegidas = ListView1->selectionModel()->selectedRows();
+    return elegidas.isEmpty() ? -1 : elegidas.first().row();
+}
+
+void Lib_FrmCons3::Elegir(int fila)
+{
+    const QModelIndex i = m_modelo->index(fila, 0);
+    ListView1->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ListView1->scrollTo(i);
+}
+
+void Lib_FrmCons3::CmbSearch_GotFocus(int Index)
+{
+    m_indiceBusqueda = Index;
+    QPalette p = CmbSearch.at(Index)->lineEdit()->palette();
+    p.setColor(QPalette::Base, ColorSuite(kColorFoco));
+    p.setColor(QPalette::Text, Qt::black);
+    CmbSearch.at(Index)->lineEdit()->setPalette(p);
+}
+
+void Lib_FrmCons3::CmbSearch_LostFocus(int Index)
+{
+    QPalette p = CmbSearch.at(Index)->lineEdit()->palette();
+    p.setColor(QPalette::Base, ColorSuite(kColorNormal));
+    CmbSearch.at(Index)->lineEdit()->setPalette(p);
+}
+
+void Lib_FrmCons3::CmbSearch_Change(int Index)
+{
+    if (m_cargando && Index != 0)
+        return;
+    const int fila = Busqueda(Index, CmbSearch.at(Index)->currentText().trimmed());
+    if (fila > 0)
+        Elegir(fila - 1);
+}
+
+void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int)
+{
+    if (KeyCode == 116) { // F5: the search runs on the database
+        const QString campo = CmbSearch.at(Index)->property("Tag").toString();
+        const SentenciasConsulta::NuevaBusqueda b = SentenciasConsulta::ArmarNuevaBusqueda(
+            Sql, m_sqlActual, campo, CmbSearch.at(Index)->currentText(), CfgUsaConsultaLIKE);
+        m_colaSql = b.cola;
+        m_sqlActual = b.sqlActual;
+        CmbSearch.at(Index)->setEditText(b.texto);
+        Sql = b.sql;
+        CmbSearch.at(Index)->setEditText(QString());
+        m_sqlActual = Sql;
+        Form_Load();
+        return;
+    }
+    if (KeyCode == 40 || KeyCode == 38 || KeyCode == 34 || KeyCode == 33)
+        ListView1->setFocus();
+}
+
+// ---- Keys in the list ----
+
+bool Lib_FrmCons3::eventFilter(QObject *objeto, QEvent *evento)
+{
+    for (qsizetype i = 0; i < CmbSearch.size(); ++i) {
+        QComboBox *caja = CmbSearch.at(i);
+        if (objeto != caja && objeto != caja->lineEdit())
+            continue;
+        if (evento->type() == QEvent::FocusIn)
+            CmbSearch_GotFocus(int(i));
+        else if (evento->type() == QEvent::FocusOut)
+            CmbSearch_LostFocus(int(i));
+        else if (evento->type() == QEvent::KeyPress) {
+            const auto *tecla = static_cast<QKeyEvent *>(evento);
+            const int codigo = CodigoTecla(tecla);
+            if (codigo == 116 || codigo == 40 || codigo == 38 || codigo == 34 || codigo == 33) {
+                CmbSearch_KeyDown(int(i), codigo, Mayusculas(tecla->modifiers()));
+                return true;
+            }
+        }
+        return QDialog::eventFilter(objeto, evento);
+    }
+    if (objeto == ListView1 && evento->type() == QEvent::KeyPress) {
+        const auto *tecla = static_cast<QKeyEvent *>(evento);
+        const int codigo = CodigoTecla(tecla);
+        const int mayus = Mayusculas(tecla->modifiers());
+        // Moving through the rows stays the list's own.
+        if (codigo >= 33 && codigo <= 40 && codigo != 37 && codigo != 39)
+            return false;
+        if (codigo == 0 || codigo == 9 || codigo == 27 || (codigo >= 112 && codigo <= 123))
+            return false;
+        ListView1_KeyDown(codigo, mayus);
+        return true;
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void Lib_FrmCons3::keyPressEvent(QKeyEvent *evento)
+{
+    if (evento->key() == Qt::Key_Escape) {
+        CmdCancelar_Click();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
+int Lib_FrmCons3::ColumnaCantidad() const
+{
+    const int posicion = IndiceColumna(QStringLiteral("Cantidad"));
+    if (posicion == 0)
+        ErrorEjecucion::Lanzar(kIndiceFueraDeRango, QStringLiteral("Índice fuera de los límites"));
+    return posicion - 1;
+}
+
+void Lib_FrmCons3::TeclearEnBusqueda(int KeyCode)
+{
+    QComboBox *caja = CmbSearch.value(m_indiceBusqueda, CmbSearch.first());
+    QString texto = caja->currentText();
+    // Backspace takes back the last letter typed.
+    if (KeyCode == 8)
+        texto.chop(1);
+    else
+        texto.append(QChar(KeyCode));
+    caja->setFocus();
+    caja->setEditText(texto);
+}
+
+void Lib_FrmCons3::ListView1_KeyDown(int KeyCode, int Shift)
+{
+    const int fila = FilaElegida();
+    const auto tratar = [](const ErrorEjecucion &e) {
+        return Pasos::SegunRespuesta(ManejarError(e, 18, QStringLiteral("ListView1_KeyDown")));
+    };
+    if (KeyCode == 32 && CheckBoxes) {
+        if (fila >= 0)
+            m_modelo->Marcar(fila, !m_modelo->Marcada(fila));
+        return;
+    }
+    if (KeyCode == 13) {
+        CmdAceptar_Click();
+        return;
+    }
+    if (KeyCode == 45 && Shift == 1) {
+        if (!UsaCantidades || fila < 0)
+            return;
+        Pasos::Ejecutar({[&] {
+                            const int columna = ColumnaCantidad();
+                            bool aceptado = false;
+                            const QString respuesta = Operador().InputBox(
+                                QStringLiteral("Ingrese la Cantidad del Articulo..."), QStringLiteral("Carga de Datos"),
+                                m_modelo->Texto(fila, columna).toString(), &aceptado);
+                            // Nothing, zero or a cancelled box leaves the row as it was.
+                            if (!aceptado || NumeroInicial(respuesta) == 0)
+                                return;
+                            const double cantidad = Cadenas::Compartida().ValorNumerico(respuesta);
+                            m_modelo->FijarTexto(fila, columna, ConDecimales(cantidad, 2));
+                            m_modelo->Marcar(fila, true);
+                        }},
+                        tratar);
+        return;
+    }
+    if ((KeyCode == 45 || KeyCode == 46) && Shift == 0) {
+        if (!UsaCantidades || fila < 0)
+            return;
+        Pasos::Ejecutar({[&] {
+                            const int columna = ColumnaCantidad();
+                            const double actual = NumeroInicial(m_modelo->Texto(fila, columna).toString());
+                            if (KeyCode == 45) {
+                                m_modelo->FijarTexto(fila, columna, ConDecimales(actual + 1, 1));
+                                m_modelo->Marcar(fila, true);
+                                return;
+                            }
+                            const double nuevo = actual - 1;
+                            m_modelo->FijarTexto(fila, columna, ConDecimales(nuevo, 1));
+                            if (nuevo <= 0) {
+                                m_modelo->Marcar(fila, false);
+                                m_modelo->FijarTexto(fila, columna, QStringLiteral("0.00"));
+                            }
+                        }},
+                        tratar);
+        return;
+    }
+    if (Shift & 6)
+        return;
+    if (KeyCode == 8 || KeyCode == 32 || (KeyCode >= 47 && KeyCode <= 93) || (KeyCode >= 97 && KeyCode <= 125))
+        TeclearEnBusqueda(KeyCode);
+}
+
+void Lib_FrmCons3::ListView1_DblClick()
+{
+    CmdAceptar_Click();
+}
+
+void Lib_FrmCons3::ListView1_ColumnClick(int columna)
+{
+    try {
+        m_direccion = m_direccion == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        m_columnaOrden = columna;
+        m_modelo->sort(columna, m_direccion);
+        ListView1->horizontalHeader()->setSortIndicatorShown(true);
+        ListView1->horizontalHeader()->setSortIndicator(columna, m_direccion);
+        const QString encabezado = m_modelo->Encabezado(columna);
+        if (SentenciasConsulta::EsColumnaFecha(encabezado))
+            OrdenarPorFecha(encabezado);
+    } catch (const ErrorEjecucion &) {
+    }
+}
+
+void Lib_FrmCons3::OrdenarPorFecha(const QString &Cual)
+{
+    const QString anterior = Sql;
+    if (!Sql.contains(QLatin1String("order"), CI)) {
+        m_columnaOrden = 0;
+        OrdenarPorLwv = false;
+        Sql = SentenciasConsulta::OrdenarPorFecha(Sql, Cual);
+    }
+    Form_Load();
+    Sql = anterior;
+}
+
+void Lib_FrmCons3::Form_KeyDown(int KeyCode, int)
+{
+    if (KeyCode != 123 || !m_esArticulos)
+        return;
+    const int fila = FilaElegida();
+    const auto valor = [&](const char *columna) {
+        const int posicion = IndiceColumna(QLatin1String(columna));
+        return posicion > 0 && fila >= 0 ? m_modelo->Texto(fila, posicion - 1).toString() : QString();
+    };
+    const QString id = valor("idarticulo");
+    const QString descripcion = valor("Descripcion");
+    const int respuesta = Operador().MsgBox(SentenciasConsulta::PreguntaFaltante(id, descripcion),
+                                            DialogoOperador::vbYesNo | DialogoOperador::vbQuestion,
+                                            QStringLiteral("Atención!"));
+    if (respuesta != DialogoOperador::vbYes)
+        return;
+    const Regional &regional = Plataforma::Configuracion();
+    const QDateTime ahora = Plataforma::Ahora();
+    const QString usuario = gUsuarioLogeado.isEmpty() ? DB_Dll::Compartido().gUsuario : gUsuarioLogeado;
+    QString sentencia = SentenciasConsulta::SentenciaFaltante(regional.Texto(ahora), id, descripcion, usuario);
+    qint32 afectados = 0;
+    DB_Dll::Compartido().EjecutaConsultaSQL(sentencia, afectados);
+}
+
+// ---- Choosing ----
+
+QString Lib_FrmCons3::ValorEnColumna(int fila, int posicion, const QString &anterior) const
+{
+    if (posicion <= 0)
+        return anterior;
+    return m_modelo->Texto(fila, posicion - 1).toString();
+}
+
+void Lib_FrmCons3::CmdAceptar_Click()
+{
+    Pasos::Ejecutar(
+        {[&] {
+            if (CheckBoxes) {
+                if (CampoDevuelto.isEmpty() && m_modelo->columnCount() > 0)
+                    CampoDevuelto = m_modelo->Encabezado(0);
+                const int posicion = IndiceColumna(CampoDevuelto);
+                QString valor;
+                if (!Valores)
+                    Valores = NuevaColeccion();
+                for (int i = 0; i < m_modelo->rowCount(); ++i) {
+                    if (!m_modelo->Marcada(i))
+                        continue;
+                    valor = ValorEnColumna(i, posicion, valor);
+                    Valores->append(valor);
+                }
+            } else {
+                const int fila = FilaElegida();
+                if (fila < 0) {
+                    hide();
+                    return;
+                }
+                QString valor;
+                if (CmpsDevueltos) {
+                    if (!Valores)
+                        Valores = NuevaColeccion();
+                    for (const QVariant &nombre : std::as_const(*CmpsDevueltos)) {
+                        valor = ValorEnColumna(fila, IndiceColumna(nombre.toString()), valor);
+                        Valores->append(valor);
+                    }
+                }
+                if (!CampoDevuelto.trimmed().isEmpty())
+                    valor = ValorEnColumna(fila, IndiceColumna(CampoDevuelto), valor);
+                ValorDevuelto = valor;
+            }
+            hide();
+        }},
+        [](const ErrorEjecucion &e) {
+            return Pasos::SegunRespuesta(ManejarError(e, 18, QStringLiteral("CmdAceptar_Click")));
+        });
+    if (isVisible())
+        hide();
+}
+
+void Lib_FrmCons3::CmdCancelar_Click()
+{
+    ValorDevuelto = QString();
+    CmpsDevueltos.reset();
+    Valores.reset();
+    hide();
+}
+
+void Lib_FrmCons3::CmdNueva_Click()
+{
+    Sql = m_sqlInicial;
+    Form_Load();
+    CmbSearch.first()->setFocus();
+}
+
+void Lib_FrmCons3::CmdNuevo_Click()
+{
+    try {
+        const SentenciasConsulta::Mantenimiento m = SentenciasConsulta::ProgramaMantenimiento(m_tablaConsulta);
+        QString parametro = m.parametro;
+        qint32 IdProceso = 0;
+        MenuExes(m.programa, parametro, IdProceso);
+    } catch (const ErrorEjecucion &) {
+    }
+}
+
+void Lib_FrmCons3::CmdTodos_Click()
+{
+    m_modelo->InvertirMarcas();
+}

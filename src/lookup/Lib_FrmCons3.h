@@ -1,0 +1,124 @@
+#pragma once
+
+#include "VentanasConsulta.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class ModeloConsulta;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QTableView;
+namespace db {
+class Recordset;
+}
+
+// The list lookup window ("Consulta..."): runs the lookup's statement, shows
+// every row with a search box above each column, colours article rows by
+// their stock, and hands back the operator's choice. Shown modally for one
+// lookup; F5 searches, the new-search button and date sorting reload it.
+class Lib_FrmCons3 final : public QDialog, public VentanaConsulta
+{
+    Q_OBJECT
+
+public:
+    explicit Lib_FrmCons3(QWidget *parent = nullptr);
+    ~Lib_FrmCons3() override;
+
+    QTableView *ListView1;
+    QList<QComboBox *> CmbSearch;
+    QWidget *picFields;
+    QScrollBar *HScroll1;
+    QFrame *Frame1;
+    QPushButton *CmdAceptar;
+    QPushButton *CmdCancelar;
+    QPushButton *CmdNueva;
+    QPushButton *CmdNuevo;
+    QPushButton *CmdTodos;
+    QLabel *Label1;
+
+    // VentanaConsulta
+    void Cargar() override;
+    void DesmarcarTodos() override;
+    void MostrarModal() override;
+    void Descargar() override;
+
+    // ---- Loading ----
+    void Form_Load();
+    void Form_Unload();
+    void Form_Resize();
+    void Encolumnar(db::Recordset &rs);
+    void Leer(db::Recordset &rs);
+    // 1-based position of the first column headed `Columna` (blanks and letter case not counted); 0 for none.
+    int IndiceColumna(const QString &Columna) const;
+    void LeerAnchos();
+    void CalcularAncho();
+    void GrabarAnchos();
+
+    // ---- Searching, sorting and choosing ----
+    // 1-based position, in the list's order, of the first row whose column
+    // `Clave` (0 the first) starts with `QueValor`; 0 for none.
+    int Busqueda(int Clave, const QString &QueValor) const;
+    void OrdenarPorFecha(const QString &Cual);
+    void CmbSearch_GotFocus(int Index);
+    void CmbSearch_LostFocus(int Index);
+    void CmbSearch_Change(int Index);
+    void CmbSearch_KeyDown(int Index, int KeyCode, int Shift);
+    void ListView1_KeyDown(int KeyCode, int Shift);
+    void ListView1_DblClick();
+    void ListView1_ColumnClick(int columna);
+    void Form_KeyDown(int KeyCode, int Shift);
+    void HScroll1_Change();
+    void CmdAceptar_Click();
+    void CmdCancelar_Click();
+    void CmdNueva_Click();
+    void CmdNuevo_Click();
+    void CmdTodos_Click();
+
+    // What the window holds, for its callers and tests.
+    ModeloConsulta *Modelo() const { return m_modelo; }
+    QString TablaConsulta() const { return m_tablaConsulta; }
+    QString SqlInicial() const { return m_sqlInicial; }
+    QString SqlActual() const { return m_sqlActual; }
+    int IndiceBusqueda() const { return m_indiceBusqueda; }
+    bool Cargada() const { return m_cargada; }
+    // The selected row (0-based, in the list's order); -1 when none is.
+    int FilaElegida() const;
+    // Twips per pixel of the screen the window is on.
+    double TwipsPorPixel() const;
+
+    static QString TituloAviso() { return QStringLiteral("Aviso al Operador"); }
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void ArmarControles();
+    QComboBox *CrearCaja(int indice);
+    void UbicarCajas();
+    void Elegir(int fila);
+    QString ValorEnColumna(int fila, int posicion, const QString &anterior) const;
+    int ColumnaCantidad() const;
+    void TeclearEnBusqueda(int KeyCode);
+
+    ModeloConsulta *m_modelo;
+    bool m_cargada = false;
+    bool m_cargando = false;
+    bool m_descargada = false;
+    bool m_esArticulos = false;
+    QString m_sqlInicial;
+    QString m_sqlActual;
+    QString m_colaSql;
+    QString m_tablaConsulta;
+    int m_indiceBusqueda = 0;
+    int m_columnaOrden = 0;
+    Qt::SortOrder m_direccion = Qt::AscendingOrder;
+};

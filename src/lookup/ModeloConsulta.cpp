@@ -1,0 +1,298 @@
+#include "ModeloConsulta.h"
+
+#include <QColor>
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+QStringView SinBlancos(QStringView t)
+{
+    qsizetype i = 0, f = t.size();
+    while (i < f && t.at(i) == u' ')
+        ++i;
+    while (f > i && t.at(f - 1) == u' ')
+        --f;
+    return t.sliced(i, f - i);
+}
+
+// The colour numbers of the suite hold red in the low byte and blue in the high one.
+QColor ColorSuite(qint32 numero)
+{
+    return QColor(numero & 0xFF, (numero >> 8) & 0xFF, (numero >> 16) & 0xFF);
+}
+
+char16_t Plegado(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return QChar(c).toCaseFolded().unicode();
+}
+
+} // namespace
+
+ModeloConsulta::ModeloConsulta(QObject *parent) : QAbstractTableModel(parent) {}
+
+void ModeloConsulta::Vaciar()
+{
+    beginResetModel();
+    m_columnas.clear();
+    m_orden.clear();
+    m_marcas.clear();
+    m_colores.clear();
+    m_editadas.clear();
+    m_filas = 0;
+    endResetModel();
+}
+
+void ModeloConsulta::AgregarColumna(const QString &encabezado)
+{
+    const int c = int(m_columnas.size());
+    beginInsertColumns({}, c, c);
+    Columna columna;
+    columna.encabezado = encabezado;
+    columna.inicio.assign(size_t(m_filas) + 1, 0);
+    m_columnas.push_back(std::move(columna));
+    endInsertColumns();
+}
+
+void ModeloConsulta::ComenzarLlenado(qsizetype filasPrevistas)
+{
+    beginResetModel();
+    m_llenando = true;
+    m_columnaLlenada = int(m_columnas.size());
+    const size_t n = size_t(qMax<qsizetype>(0, filasPrevistas));
+    for (Columna &c : m_columnas) {
+        c.inicio.reserve(size_t(m_filas) + n + 1);
+        c.texto.reserve(c.texto.size() + n * 16);
+    }
+    m_marcas.reserve(size_t(m_filas) + n);
+    m_colores.reserve(size_t(m_filas) + n);
+}
+
+void ModeloConsulta::AgregarFila(bool marcada, qint32 color)
+{
+    // A row left short gets empty cells, so every column has one per row.
+    while (m_columnaLlenada < int(m_columnas.size()))
+        AgregarCelda({});
+    m_columnaLlenada = 0;
+    ++m_filas;
+    m_marcas.push_back(marcada ? 1 : 0);
+    m_colores.push_back(color);
+}
+
+void ModeloConsulta::AgregarCelda(QStringView texto)
+{
+    if (m_columnaLlenada >= int(m_columnas.size()))
+        return;
+    Columna &c = m_columnas[size_t(m_columnaLlenada++)];
+    c.texto.insert(c.texto.end(), texto.utf16(), texto.utf16() + texto.size());
+    c.inicio.push_back(quint32(c.texto.size()));
+}
+
+void ModeloConsulta::TerminarLlenado()
+{
+    if (m_filas > 0)
+        while (m_columnaLlenada < int(m_columnas.size()))
+            AgregarCelda({});
+    // The reserve was a guess; what the rows did not use goes back.
+    for (Columna &c : m_columnas) {
+        c.texto.shrink_to_fit();
+        c.inicio.shrink_to_fit();
+    }
+    m_orden.resize(size_t(m_filas));
+    std::iota(m_orden.begin(), m_orden.end(), 0);
+    m_llenando = false;
+    endResetModel();
+}
+
+int ModeloConsulta::rowCount(const QModelIndex &padre) const
+{
+    return padre.isValid() || m_llenando ? 0 : m_filas;
+}
+
+int ModeloConsulta::columnCount(const QModelIndex &padre) const
+{
+    return padre.isValid() ? 0 : int(m_columnas.size());
+}
+
+QStringView ModeloConsulta::Celda(int filaBase, int columna) const
+{
+    if (!m_editadas.isEmpty()) {
+        const auto editada = m_editadas.constFind(qint64(filaBase) * m_columnas.size() + columna);
+        if (editada != m_editadas.constEnd())
+            return *editada;
+    }
+    const Columna &c = m_columnas[size_t(columna)];
+    const quint32 i = c.inicio[size_t(filaBase)], f = c.inicio[size_t(filaBase) + 1];
+    return QStringView(c.texto.data() + i, qsizetype(f - i));
+}
+
+QString ModeloConsulta::Encabezado(int columna) const
+{
+    return columna >= 0 && columna < int(m_columnas.size()) ? m_columnas[size_t(columna)].encabezado : QString();
+}
+
+QStringView ModeloConsulta::Texto(int fila, int columna) const
+{
+    if (fila < 0 || fila >= m_filas || columna < 0 || columna >= int(m_columnas.size()))
+        return {};
+    return Celda(m_orden[size_t(fila)], columna);
+}
+
+void ModeloConsulta::FijarTexto(int fila, int columna, const QString &texto)
+{
+    if (fila < 0 || fila >= m_filas || columna < 0 || columna >= int(m_columnas.size()))
+        return;
+    m_editadas.insert(qint64(m_orden[size_t(fila)]) * m_columnas.size() + columna, texto);
+    const QModelIndex i = index(fila, columna);
+    emit dataChanged(i, i, {Qt::DisplayRole});
+}
+
+bool ModeloConsulta::Marcada(int fila) const
+{
+    return fila >= 0 && fila < m_filas && m_marcas[size_t(m_orden[size_t(fila)])];
+}
+
+void ModeloConsulta::Marcar(int fila, bool marcada)
+{
+    if (fila < 0 || fila >= m_filas)
+        return;
+    m_marcas[size_t(m_orden[size_t(fila)])] = marcada ? 1 : 0;
+    const QModelIndex i = index(fila, 0);
+    emit dataChanged(i, i, {Qt::CheckStateRole});
+}
+
+void ModeloConsulta::InvertirMarcas()
+{
+    for (quint8 &m : m_marcas)
+        m = m ? 0 : 1;
+    if (m_filas > 0)
+        emit dataChanged(index(0, 0), index(m_filas - 1, 0), {Qt::CheckStateRole});
+}
+
+qint32 ModeloConsulta::Color(int fila) const
+{
+    return fila >= 0 && fila < m_filas ? m_colores[size_t(m_orden[size_t(fila)])] : -1;
+}
+
+void ModeloConsulta::MostrarCasillas(bool mostrar)
+{
+    if (m_casillas == mostrar)
+        return;
+    beginResetModel();
+    m_casillas = mostrar;
+    endResetModel();
+}
+
+QVariant ModeloConsulta::data(const QModelIndex &indice, int rol) const
+{
+    if (!indice.isValid() || indice.row() >= m_filas)
+        return {};
+    const int fila = m_orden[size_t(indice.row())];
+    switch (rol) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: return Celda(fila, indice.column()).toString();
+    case Qt::CheckStateRole:
+        if (m_casillas && indice.column() == 0)
+            return m_marcas[size_t(fila)] ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::ForegroundRole:
+        if (m_colores[size_t(fila)] >= 0)
+            return ColorSuite(m_colores[size_t(fila)]);
+        return {};
+    default: return {};
+    }
+}
+
+bool ModeloConsulta::setData(const QModelIndex &indice, const QVariant &valor, int rol)
+{
+    if (rol != Qt::CheckStateRole || !m_casillas || indice.column() != 0 || indice.row() >= m_filas)
+        return false;
+    Marcar(indice.row(), valor.toInt() == Qt::Checked);
+    return true;
+}
+
+QVariant ModeloConsulta::headerData(int seccion, Qt::Orientation orientacion, int rol) const
+{
+    if (orientacion == Qt::Horizontal && rol == Qt::DisplayRole && seccion >= 0 && seccion < int(m_columnas.size()))
+        return m_columnas[size_t(seccion)].encabezado;
+    return QAbstractTableModel::headerData(seccion, orientacion, rol);
+}
+
+Qt::ItemFlags ModeloConsulta::flags(const QModelIndex &indice) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(indice);
+    if (m_casillas && indice.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+int ModeloConsulta::Buscar(int columna, QStringView texto) const
+{
+    if (m_filas == 0 || columna < 0 || columna >= int(m_columnas.size()))
+        return -1;
+    if (texto.isEmpty())
+        return 0;
+    const char16_t primera = Plegado(texto.at(0).unicode());
+    for (int i = 0; i < m_filas; ++i) {
+        const QStringView celda = SinBlancos(Celda(m_orden[size_t(i)], columna));
+        // Most rows differ in their first letter: that test alone passes them over.
+        if (celda.size() < texto.size() || Plegado(celda.at(0).unicode()) != primera)
+            continue;
+        if (celda.startsWith(texto, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
+int ModeloConsulta::Comparar(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
+void ModeloConsulta::sort(int columna, Qt::SortOrder orden)
+{
+    if (columna < 0 || columna >= int(m_columnas.size()))
+        return;
+    std::vector<qint32> nuevo(static_cast<size_t>(m_filas));
+    std::iota(nuevo.begin(), nuevo.end(), 0);
+    const bool ascendente = orden == Qt::AscendingOrder;
+    std::sort(nuevo.begin(), nuevo.end(), [&](qint32 x, qint32 y) {
+        const int c = Comparar(Celda(x, columna), Celda(y, columna));
+        if (c != 0)
+            return ascendente ? c < 0 : c > 0;
+        return x < y;
+    });
+    CambiarOrden(std::move(nuevo));
+}
+
+void ModeloConsulta::OrdenOriginal()
+{
+    std::vector<qint32> nuevo(static_cast<size_t>(m_filas));
+    std::iota(nuevo.begin(), nuevo.end(), 0);
+    CambiarOrden(std::move(nuevo));
+}
+
+void ModeloConsulta::CambiarOrden(std::vector<qint32> &&nuevo)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The selection and the current row follow their rows to the new places.
+    const QModelIndexList persistentes = persistentIndexList();
+    QList<qint32> filasBase;
+    filasBase.reserve(persistentes.size());
+    for (const QModelIndex &i : persistentes)
+        filasBase.append(m_orden[size_t(i.row())]);
+    m_orden = std::move(nuevo);
+    if (!persistentes.isEmpty()) {
+        std::vector<qint32> posicion(m_orden.size());
+        for (size_t p = 0; p < m_orden.size(); ++p)
+            posicion[size_t(m_orden[p])] = qint32(p);
+        QModelIndexList nuevos;
+        nuevos.reserve(persistentes.size());
+        for (qsizetype k = 0; k < persistentes.size(); ++k)
+            nuevos.append(index(posicion[size_t(filasBase[k])], persistentes[k].column()));
+        changePersistentIndexList(persistentes, nuevos);
+    }
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+// The rows of a list lookup, held once in compact storage: per column one
+// buffer of text and the offsets of its cells, per row its check and its
+// colour, and the order the list shows them in as a permutation of row
+// numbers. Sorting reorders the permutation; the cells never move.
+class ModeloConsulta final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit ModeloConsulta(QObject *parent = nullptr);
+
+    // ---- Filling, in one pass ----
+    // Empties the list (columns included).
+    void Vaciar();
+    void AgregarColumna(const QString &encabezado);
+    // Between these two the rows are added; the views hear of them once, at the end.
+    void ComenzarLlenado(qsizetype filasPrevistas = 0);
+    // Starts a new row; its cells follow column by column with AgregarCelda.
+    void AgregarFila(bool marcada = false, qint32 color = -1);
+    void AgregarCelda(QStringView texto);
+    void TerminarLlenado();
+
+    // ---- Reading and changing rows (rows in the list's current order) ----
+    int rowCount(const QModelIndex &padre = {}) const override;
+    int columnCount(const QModelIndex &padre = {}) const override;
+    QVariant data(const QModelIndex &indice, int rol = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &indice, const QVariant &valor, int rol = Qt::EditRole) override;
+    QVariant headerData(int seccion, Qt::Orientation orientacion, int rol = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &indice) const override;
+
+    QString Encabezado(int columna) const;
+    QStringView Texto(int fila, int columna) const;
+    void FijarTexto(int fila, int columna, const QString &texto);
+    bool Marcada(int fila) const;
+    void Marcar(int fila, bool marcada);
+    void InvertirMarcas();
+    qint32 Color(int fila) const;
+
+    // Check boxes in the first column.
+    void MostrarCasillas(bool mostrar);
+    bool Casillas() const { return m_casillas; }
+
+    // ---- Finding and sorting ----
+    // The first row, in the current order, whose text in `columna` (blanks at
+    // both ends not counted) starts with `texto`, letter case ignored; -1 when
+    // none does. An empty text finds the first row.
+    int Buscar(int columna, QStringView texto) const;
+    // Orders the rows by a column's text, letter case ignored; rows that
+    // compare equal keep the order they were read in.
+    void sort(int columna, Qt::SortOrder orden = Qt::AscendingOrder) override;
+    // Back to the order of the statement.
+    void OrdenOriginal();
+
+    // The letter-case-blind comparison the list sorts by.
+    static int Comparar(QStringView a, QStringView b);
+
+private:
+    struct Columna
+    {
+        QString encabezado;
+        std::vector<char16_t> texto;
+        std::vector<quint32> inicio; // cell r runs from inicio[r] to inicio[r + 1]
+    };
+
+    QStringView Celda(int filaBase, int columna) const;
+    void CambiarOrden(std::vector<qint32> &&nuevo);
+
+    std::vector<Columna> m_columnas;
+    std::vector<qint32> m_orden;   // row number shown at each position
+    std::vector<quint8> m_marcas;  // per row number
+    std::vector<qint32> m_colores; // per row number; -1 when the row keeps the list's colour
+    QHash<qint64, QString> m_editadas; // cells changed after the load (quantities)
+    int m_filas = 0;
+    int m_columnaLlenada = 0;
+    bool m_casillas = false;
+    bool m_llenando = false;
+};

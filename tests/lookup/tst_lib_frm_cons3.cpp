@@ -1,0 +1,681 @@
+#include "app/Sesion.h"
+#include "config/ModConfiguracion.h"
+#include "data/BasePrueba.h"
+#include "data/DB_Dll.h"
+#include "lookup/AnchosConsulta.h"
+#include "lookup/Lib_FrmCons3.h"
+#include "lookup/ModeloConsulta.h"
+#include "support/EntornoPrueba.h"
+#include "support/OperadorGuionado.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString kClientes = QStringLiteral(
+    "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 ORDER BY RAZON_SOCIAL");
+
+QString Columna(const ModeloConsulta *m, int columna)
+{
+    QStringList t;
+    for (int i = 0; i < m->rowCount(); ++i)
+        t.append(m->Texto(i, columna).toString());
+    return t.join(u',');
+}
+
+// Sends a key as the keyboard does, to the widget that has the focus.
+void Tecla(QWidget *w, Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
+{
+    QTest::keyClick(w, tecla, mod);
+}
+
+}
+
+// The list lookup window on the demo company database: columns and headers,
+// rows and their colours, the remembered widths, searching, sorting,
+// quantities, the missing-article report, accepting and cancelling.
+class TstLibFrmCons3 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void coloresDeStock_data();
+    void coloresDeStock();
+    void sinColumnasDeStockNoColorea();
+    void anchosDeColumnas();
+    void encabezadosDePrecios();
+    void marcasIniciales();
+    void sentenciaVaciaNoTocaLaBase();
+    void textosNulosYNoAscii();
+    void muchasFilas();
+    void sentenciaQueFalla();
+
+    void busquedaIncremental();
+    void tecleoDesdeLaLista();
+    void coloresDeFoco();
+    void nuevaBusqueda_data();
+    void nuevaBusqueda();
+    void segundaBusquedaYNuevaBusqueda();
+    void ordenPorEncabezado();
+    void ordenPorFecha();
+    void cantidades();
+    void cantidadesSinColumna();
+    void faltante();
+    void aceptarYCancelar();
+    void marcarTodos();
+
+    void anchosRecordados();
+    void anchosDanados_data();
+    void anchosDanados();
+    void ventanaMasAnchaQueLaPantalla();
+
+private:
+    std::unique_ptr<Lib_FrmCons3> abrir(const QString &sql, const std::function<void(Lib_FrmCons3 &)> &preparar = {});
+    void ejecutar(const QString &sql);
+    QString consultar(const QString &sql);
+
+    QTemporaryDir m_plantilla;
+    std::optional<EntornoPrueba> m_entorno;
+};
+
+void TstLibFrmCons3::initTestCase()
+{
+    QVERIFY(m_plantilla.isValid());
+    QProcess demo;
+    demo.start(QStringLiteral(CREAR_DEMO), {m_plantilla.path(), QStringLiteral("40")});
+    QVERIFY(demo.waitForFinished(120000));
+    QVERIFY2(demo.exitCode() == 0, demo.readAllStandardError().constData());
+    QVERIFY(prueba::EjecutarSqlite(m_plantilla.filePath(QStringLiteral("EMPRESA.db")), QStringLiteral(
+        "CREATE TABLE ARTICULOS_STOCK (IDARTICULO VARCHAR(10), DESCRIPCION VARCHAR(30), PUNTOPEDIDO DECIMAL(12,2),"
+        " Stock DECIMAL(12,2));"
+        "INSERT INTO ARTICULOS_STOCK VALUES ('A1','p0 s5',0,5),('A2','p10 s12',10,12),('A3','p10 s3',10,3),"
+        "('A4','p10 s10',10,10),('A5','p0 s0',0,0),('A6','nulos',NULL,NULL);"
+        "CREATE TABLE ANCHOS (T200 VARCHAR(200), M MONEY, D DECIMAL(12,2), T5 VARCHAR(5), E INT);"
+        "CREATE TABLE MARCAS (CODIGO VARCHAR(5), NOMBRE VARCHAR(10));"
+        "INSERT INTO MARCAS VALUES ('1','uno'),('2','dos'),('12','doce'),('3','tres'),('','vacio'),(NULL,'nulo');"
+        "CREATE TABLE TEXTOS (A VARCHAR(10), B VARCHAR(20), C INT, D DATETIME, E MONEY);"
+        "INSERT INTO TEXTOS VALUES ('  Ñandú  ', 'línea' || char(13) || char(10) || 'dos', 7, '2024-03-05 00:00:00', 12.5),"
+        "(NULL, NULL, NULL, NULL, NULL), ('日本', '€ 5   ', -3, '2024-12-31 08:30:00', 0);"
+        "CREATE TABLE CANTIDADES (IDARTICULO VARCHAR(10), Cantidad VARCHAR(10));"
+        "INSERT INTO CANTIDADES VALUES ('A1','0.00'),('A2','0.00');"
+        "CREATE TABLE MUCHAS (CODIGO VARCHAR(10), NOMBRE VARCHAR(20));"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000)"
+        " INSERT INTO MUCHAS SELECT printf('R%05d', i), 'Fila ' || i FROM n;")));
+}
+
+void TstLibFrmCons3::init()
+{
+    m_entorno.emplace();
+    DB_Dll::Compartido() = DB_Dll{};
+    gUsuarioLogeado = QStringLiteral("MARTA");
+    const QString datos = m_entorno->carpeta() + QStringLiteral("datos");
+    QVERIFY(QDir().mkpath(datos));
+    for (const char *base : {"EMPRESA.db", "KV_ESTADISTICAS.db"})
+        QVERIFY(QFile::copy(m_plantilla.filePath(QLatin1String(base)), datos + u'/' + QLatin1String(base)));
+    DB_Dll &db = DB_Dll::Compartido();
+    db.gServidor = QStringLiteral("LOCAL");
+    db.gDBName = db.gUsuario = db.gUserPassWord = QStringLiteral("EMPRESA");
+    db.OpenServerADODB(false, 3, {}, true, true);
+    QVERIFY(db.gOpenFlag);
+}
+
+void TstLibFrmCons3::cleanup()
+{
+    DB_Dll::Compartido() = DB_Dll{};
+    m_entorno.reset();
+}
+
+std::unique_ptr<Lib_FrmCons3> TstLibFrmCons3::abrir(const QString &sql,
+                                                   const std::function<void(Lib_FrmCons3 &)> &preparar)
+{
+    auto w = std::make_unique<Lib_FrmCons3>();
+    w->Sql = sql;
+    w->OrdenarPorLwv = false;
+    if (preparar)
+        preparar(*w);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    return w;
+}
+
+void TstLibFrmCons3::ejecutar(const QString &sql)
+{
+    QString s = sql;
+    qint32 afectadas = 0;
+    DB_Dll::Compartido().EjecutaConsultaSQL(s, afectadas);
+}
+
+QString TstLibFrmCons3::consultar(const QString &sql)
+{
+    db::Recordset rs;
+    QString s = sql;
+    DB_Dll::Compartido().AbrirRecordset(s, rs);
+    const QString filas = prueba::Filas(rs);
+    DB_Dll::Compartido().CierraRecordset(rs);
+    return filas;
+}
+
+// ---- Loading ----
+
+void TstLibFrmCons3::coloresDeStock_data()
+{
+    QTest::addColumn<QString>("muestraStock");
+    QTest::addColumn<QString>("colores"); // per row, -1 uncoloured
+    QTest::newRow("levels by reorder point and stock") << "si" << "255,65280,16711680,-1,-1,-1";
+    QTest::newRow("colouring off") << "NO" << "-1,-1,-1,-1,-1,-1";
+}
+
+void TstLibFrmCons3::coloresDeStock()
+{
+    QFETCH(QString, muestraStock);
+    QFETCH(QString, colores);
+    auto w = abrir(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, PUNTOPEDIDO, Stock FROM ARTICULOS_STOCK"),
+                   [&](Lib_FrmCons3 &v) {
+                       v.MuestraStock = muestraStock;
+                       v.StkNivel1 = 255;        // red
+                       v.StkNivel2 = QStringLiteral("65280"); // green
+                       v.StkNivel3 = 16711680;   // blue
+                       v.StkNivel4 = QStringLiteral(" ");
+                   });
+    const ModeloConsulta *m = w->Modelo();
+    QCOMPARE(m->rowCount(), 6);
+    QStringList vistos;
+    for (int i = 0; i < m->rowCount(); ++i)
+        vistos.append(QString::number(m->Color(i)));
+    QCOMPARE(vistos.join(u','), colores);
+    if (m->Color(0) >= 0) {
+        QCOMPARE(m->data(m->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+        QCOMPARE(m->data(m->index(2, 0), Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
+    }
+    QVERIFY(w->ListView1->font().bold());
+    QCOMPARE(w->ListView1->font().pointSize(), 10);
+}
+
+void TstLibFrmCons3::sinColumnasDeStockNoColorea()
+{
+    auto w = abrir(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, Stock FROM ARTICULOS_STOCK"), [](Lib_FrmCons3 &v) {
+        v.MuestraStock = QStringLiteral("SI");
+        v.StkNivel1 = v.StkNivel2 = v.StkNivel3 = v.StkNivel4 = 255;
+    });
+    QCOMPARE(w->Modelo()->rowCount(), 6);
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(w->Modelo()->Color(i), -1);
+}
+
+void TstLibFrmCons3::anchosDeColumnas()
+{
+    for (const QString &defecto : {QString(), QStringLiteral("@10")}) {
+        auto w = abrir(QStringLiteral("SELECT T200, M, D, T5, E FROM ANCHOS"),
+                       [&](Lib_FrmCons3 &v) { v.ValoresDefault = defecto; });
+        const int mas = defecto.isEmpty() ? 0 : 10;
+        const QFontMetrics medida(w->font());
+        const QHeaderView *h = w->ListView1->horizontalHeader();
+        QCOMPARE(h->sectionSize(0), medida.horizontalAdvance(QString(60 + mas, u'X')));
+        QCOMPARE(h->sectionSize(1), medida.horizontalAdvance(QString(12 + mas, u'X')));
+        QCOMPARE(h->sectionSize(2), medida.horizontalAdvance(QString(12 + mas, u'X')));
+        QCOMPARE(h->sectionSize(3), medida.horizontalAdvance(QString(5 + mas, u'X')));
+        // Each search box sits over its column, as wide as it less 50 twips.
+        const int menos = qRound(50 / w->TwipsPorPixel());
+        for (int c = 0; c < 5; ++c) {
+            QCOMPARE(w->CmbSearch.at(c)->width(), h->sectionSize(c) - menos);
+            QCOMPARE(w->CmbSearch.at(c)->property("Tag").toString(), w->Modelo()->Encabezado(c));
+            QCOMPARE(w->CmbSearch.at(c)->toolTip(), QStringLiteral("F5 realiza nueva busqueda"));
+        }
+        QCOMPARE(w->CmbSearch.at(1)->x() - w->CmbSearch.at(0)->x(), h->sectionSize(0));
+    }
+}
+
+void TstLibFrmCons3::encabezadosDePrecios()
+{
+    auto w = abrir(QStringLiteral("SELECT IDARTICULO, PRECIO1, PRECIO2, SUSPENDIDO FROM V_MA_ARTICULOS"));
+    const ModeloConsulta *m = w->Modelo();
+    QCOMPARE(m->Encabezado(1), QStringLiteral("Lista"));
+    QCOMPARE(m->Encabezado(2), QStringLiteral("Mayorista"));
+    QCOMPARE(m->Encabezado(3), QStringLiteral("SUSPENDIDO"));
+    QCOMPARE(w->IndiceColumna(QStringLiteral("PRECIO2")), 0);
+    QCOMPARE(w->IndiceColumna(QStringLiteral(" mayorista ")), 3);
+    QCOMPARE(w->IndiceColumna(QStringLiteral("idarticulo")), 1);
+    // The search box still searches the field itself.
+    QCOMPARE(w->CmbSearch.at(2)->property("Tag").toString(), QStringLiteral("PRECIO2"));
+}
+
+void TstLibFrmCons3::marcasIniciales()
+{
+    auto w = abrir(QStringLiteral("SELECT CODIGO, NOMBRE FROM MARCAS"), [](Lib_FrmCons3 &v) {
+        v.CheckBoxes = true;
+        v.CampoDevuelto = QStringLiteral("CODIGO");
+        v.ValoresDefault = QStringLiteral("12");
+    });
+    const ModeloConsulta *m = w->Modelo();
+    QStringList marcadas;
+    for (int i = 0; i < m->rowCount(); ++i)
+        if (m->Marcada(i))
+            marcadas.append(m->Texto(i, 1).toString());
+    QCOMPARE(marcadas.join(u','), QStringLiteral("uno,dos,doce,vacio,nulo"));
+    QCOMPARE(m->data(m->index(3, 0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(w->CmdTodos->isVisible());
+    w->DesmarcarTodos();
+    for (int i = 0; i < m->rowCount(); ++i)
+        QVERIFY(!m->Marcada(i));
+}
+
+void TstLibFrmCons3::sentenciaVaciaNoTocaLaBase()
+{
+    DB_Dll::Compartido() = DB_Dll{}; // no connection at all
+    OperadorGuionado operador;        // and no dialog expected
+    auto w = abrir(QStringLiteral("   "));
+    QVERIFY(w->Cargada());
+    QCOMPARE(w->Modelo()->columnCount(), 0);
+    QVERIFY(w->Valores && w->Valores->isEmpty());
+    QVERIFY(w->Cantidades && w->Cantidades->isEmpty());
+    QCOMPARE(operador.mostrados().size(), 0);
+}
+
+void TstLibFrmCons3::textosNulosYNoAscii()
+{
+    auto w = abrir(QStringLiteral("SELECT A, B, C, D, E FROM TEXTOS"));
+    const ModeloConsulta *m = w->Modelo();
+    QCOMPARE(m->rowCount(), 3);
+    QCOMPARE(Columna(m, 0), QStringLiteral("Ñandú,,日本"));
+    QCOMPARE(Columna(m, 1), QStringLiteral("línea  dos,,€ 5"));
+    QCOMPARE(Columna(m, 2), QStringLiteral("7,,-3"));
+    QCOMPARE(Columna(m, 3), QStringLiteral("05/03/2024,,31/12/2024 08:30:00"));
+    QCOMPARE(Columna(m, 4), QStringLiteral("12,5,,0"));
+    QCOMPARE(w->Busqueda(0, QStringLiteral("ñan")), 1);
+    QCOMPARE(w->Busqueda(1, QStringLiteral("€")), 3);
+}
+
+void TstLibFrmCons3::muchasFilas()
+{
+    auto w = abrir(QStringLiteral("SELECT CODIGO, NOMBRE FROM MUCHAS"));
+    QCOMPARE(w->Modelo()->rowCount(), 60000);
+    w->CmbSearch.at(0)->setEditText(QStringLiteral("r60000"));
+    QCOMPARE(w->FilaElegida(), 59999);
+    w->ListView1_ColumnClick(1); // descending by name: "Fila 9999" first
+    QCOMPARE(w->Modelo()->Texto(0, 1).toString(), QStringLiteral("Fila 9999"));
+    QCOMPARE(w->FilaElegida(), w->Busqueda(0, QStringLiteral("R60000")) - 1);
+}
+
+void TstLibFrmCons3::sentenciaQueFalla()
+{
+    OperadorGuionado operador;
+    operador.responder(DialogoOperador::vbIgnore) // the recordset that would not open
+        .responder(DialogoOperador::vbOK)         // the columns that could not be built
+        .responder(DialogoOperador::vbIgnore);    // the rows that could not be read
+    auto w = abrir(QStringLiteral("SELECT NADA FROM NO_EXISTE"));
+    QCOMPARE(operador.pendientes(), 0);
+    QVERIFY2(operador.mostrados().first().texto.contains(QStringLiteral("NO_EXISTE")), qPrintable(operador.describir()));
+    QCOMPARE(operador.mostrados().last().titulo.contains(QStringLiteral("Aviso al operador")), true);
+    QCOMPARE(w->Modelo()->rowCount(), 0);
+    // The window is still there to cancel.
+    w->CmdCancelar->click();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->ValorDevuelto.toString(), QString());
+}
+
+// ---- Searching ----
+
+void TstLibFrmCons3::busquedaIncremental()
+{
+    auto w = abrir(kClientes);
+    const ModeloConsulta *m = w->Modelo();
+    QVERIFY(m->rowCount() > 10);
+    const QString codigo = m->Texto(7, 1).toString();
+    w->CmbSearch.at(1)->setFocus();
+    QTest::keyClicks(w->CmbSearch.at(1), codigo.toLower());
+    QCOMPARE(w->FilaElegida(), w->Busqueda(1, codigo) - 1);
+    QVERIFY(m->Texto(w->FilaElegida(), 1).startsWith(codigo, Qt::CaseInsensitive));
+    QCOMPARE(w->IndiceBusqueda(), 1);
+    w->CmbSearch.at(1)->setEditText(QString());
+    QCOMPARE(w->FilaElegida(), 0);
+    QCOMPARE(w->Busqueda(1, QStringLiteral("ZZZ")), 0);
+    // Down moves to the list; the list keeps the found row.
+    w->CmbSearch.at(1)->setEditText(codigo);
+    Tecla(w->CmbSearch.at(1), Qt::Key_Down);
+    QVERIFY(w->ListView1->hasFocus());
+}
+
+void TstLibFrmCons3::tecleoDesdeLaLista()
+{
+    auto w = abrir(kClientes);
+    w->CmbSearch.at(1)->setFocus();
+    w->ListView1->setFocus();
+    Tecla(w->ListView1, Qt::Key_C);
+    QCOMPARE(w->CmbSearch.at(1)->currentText(), QStringLiteral("C"));
+    QVERIFY(w->CmbSearch.at(1)->hasFocus());
+    w->ListView1->setFocus();
+    Tecla(w->ListView1, Qt::Key_0);
+    Tecla(w->ListView1, Qt::Key_1, Qt::KeypadModifier); // the numeric pad gives letters
+    QCOMPARE(w->CmbSearch.at(1)->currentText(), QStringLiteral("C0a"));
+    w->ListView1->setFocus();
+    Tecla(w->ListView1, Qt::Key_Backspace);
+    QCOMPARE(w->CmbSearch.at(1)->currentText(), QStringLiteral("C0"));
+    w->ListView1->setFocus();
+    Tecla(w->ListView1, Qt::Key_F4); // function keys type nothing
+    QCOMPARE(w->CmbSearch.at(1)->currentText(), QStringLiteral("C0"));
+}
+
+void TstLibFrmCons3::coloresDeFoco()
+{
+    auto w = abrir(kClientes);
+    QApplication::setActiveWindow(w.get());
+    w->CmbSearch.at(0)->setFocus();
+    QCOMPARE(w->CmbSearch.at(0)->lineEdit()->palette().color(QPalette::Base), QColor(0, 255, 255));
+    w->CmbSearch.at(1)->setFocus();
+    QCOMPARE(w->CmbSearch.at(0)->lineEdit()->palette().color(QPalette::Base), QColor(255, 255, 255));
+    QCOMPARE(w->CmbSearch.at(1)->lineEdit()->palette().color(QPalette::Base), QColor(0, 255, 255));
+}
+
+void TstLibFrmCons3::nuevaBusqueda_data()
+{
+    QTest::addColumn<bool>("like");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("sentencia");
+    QTest::newRow("contains, blanks as wildcards")
+        << true << "ro pe"
+        << "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0  and "
+           "RAZON_SOCIAL like '%ro%pe%' ORDER BY RAZON_SOCIAL ";
+    QTest::newRow("starts with, star as wildcard")
+        << false << "ro*pe"
+        << "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0  and "
+           "RAZON_SOCIAL like 'ro%pe%' ORDER BY RAZON_SOCIAL ";
+    QTest::newRow("an apostrophe asks for itself")
+        << true << "o'b"
+        << "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0  and "
+           "RAZON_SOCIAL like '%o''b%' ORDER BY RAZON_SOCIAL ";
+}
+
+void TstLibFrmCons3::nuevaBusqueda()
+{
+    QFETCH(bool, like);
+    QFETCH(QString, texto);
+    QFETCH(QString, sentencia);
+    ejecutar(QStringLiteral("UPDATE MA_CLIENTES SET RAZON_SOCIAL = 'Forrajería O''Brien' WHERE CODIGO = 'C000001'"));
+    ejecutar(QStringLiteral("UPDATE MA_CLIENTES SET RAZON_SOCIAL = 'Roble Pereyra' WHERE CODIGO = 'C000002'"));
+    OperadorGuionado operador; // a valid statement: nothing to tell
+    auto w = abrir(kClientes, [&](Lib_FrmCons3 &v) { v.CfgUsaConsultaLIKE = like; });
+    const int antes = w->Modelo()->rowCount();
+    w->CmbSearch.at(0)->setFocus();
+    w->CmbSearch.at(0)->setEditText(texto);
+    Tecla(w->CmbSearch.at(0), Qt::Key_F5);
+    // The reload appends its blank, as every load does.
+    QCOMPARE(w->Sql, sentencia + u' ');
+    QCOMPARE(w->CmbSearch.at(0)->currentText(), QString());
+    QVERIFY(w->Modelo()->rowCount() < antes);
+    QVERIFY(w->Modelo()->rowCount() > 0);
+    QCOMPARE(operador.mostrados().size(), 0);
+    QCOMPARE(w->SqlInicial(), kClientes + u' ');
+}
+
+void TstLibFrmCons3::segundaBusquedaYNuevaBusqueda()
+{
+    auto w = abrir(kClientes, [](Lib_FrmCons3 &v) { v.CfgUsaConsultaLIKE = true; });
+    const int todas = w->Modelo()->rowCount();
+    w->CmbSearch.at(0)->setEditText(QStringLiteral("a"));
+    Tecla(w->CmbSearch.at(0), Qt::Key_F5);
+    w->CmbSearch.at(1)->setEditText(QStringLiteral("C00001"));
+    Tecla(w->CmbSearch.at(1), Qt::Key_F5);
+    QVERIFY2(w->Sql.contains(QStringLiteral("Dada_De_Baja = 0  and RAZON_SOCIAL like '%a%'  and CODIGO like '%C00001%' ORDER BY")),
+             qPrintable(w->Sql));
+    for (int i = 0; i < w->Modelo()->rowCount(); ++i)
+        QVERIFY(w->Modelo()->Texto(i, 1).startsWith(QStringLiteral("C00001")));
+    // Back to the first statement; its load appends one more blank.
+    w->CmdNueva->click();
+    QCOMPARE(w->Sql, kClientes + QStringLiteral("  "));
+    QCOMPARE(w->Modelo()->rowCount(), todas);
+}
+
+void TstLibFrmCons3::ordenPorEncabezado()
+{
+    auto w = abrir(QStringLiteral("SELECT CODIGO, NOMBRE FROM MARCAS"), [](Lib_FrmCons3 &v) { v.OrdenarPorLwv = true; });
+    const ModeloConsulta *m = w->Modelo();
+    QCOMPARE(Columna(m, 0), QStringLiteral(",,1,12,2,3"));
+    w->ListView1->selectRow(3);
+    w->ListView1_ColumnClick(1); // one direction for the list: inverted at every click
+    QCOMPARE(Columna(m, 1), QStringLiteral("vacio,uno,tres,nulo,dos,doce"));
+    QCOMPARE(m->Texto(w->FilaElegida(), 0).toString(), QStringLiteral("12"));
+    w->ListView1_ColumnClick(0);
+    QCOMPARE(Columna(m, 0), QStringLiteral(",,1,12,2,3"));
+    QCOMPARE(m->Texto(w->FilaElegida(), 0).toString(), QStringLiteral("12"));
+}
+
+void TstLibFrmCons3::ordenPorFecha()
+{
+    const QString sql = QStringLiteral("SELECT CODIGO, FECHA_ALTA FROM MA_CLIENTES");
+    const QString esperado = consultar(QStringLiteral("SELECT CODIGO FROM MA_CLIENTES ORDER BY FECHA_ALTA"));
+    auto w = abrir(sql, [](Lib_FrmCons3 &v) { v.OrdenarPorLwv = true; });
+    for (int vez = 0; vez < 2; ++vez) {
+        w->ListView1_ColumnClick(1);
+        QCOMPARE(Columna(w->Modelo(), 0).replace(u',', u';'), esperado);
+        QCOMPARE(w->Sql, sql + u' ');
+        QVERIFY(!w->OrdenarPorLwv);
+    }
+}
+
+void TstLibFrmCons3::cantidades()
+{
+    auto w = abrir(QStringLiteral("SELECT IDARTICULO, Cantidad FROM CANTIDADES"), [](Lib_FrmCons3 &v) {
+        v.UsaCantidades = true;
+        v.CheckBoxes = true;
+    });
+    const ModeloConsulta *m = w->Modelo();
+    w->ListView1->setFocus();
+    w->ListView1->selectRow(0);
+    QStringList vistos;
+    for (int i = 0; i < 3; ++i) {
+        Tecla(w->ListView1, Qt::Key_Insert);
+        vistos.append(m->Texto(0, 1).toString() + (m->Marcada(0) ? u'+' : u'-'));
+    }
+    for (int i = 0; i < 3; ++i) {
+        Tecla(w->ListView1, Qt::Key_Delete);
+        vistos.append(m->Texto(0, 1).toString() + (m->Marcada(0) ? u'+' : u'-'));
+    }
+    QCOMPARE(vistos.join(u' '), QStringLiteral("1,0+ 2,0+ 3,0+ 2,0+ 1,0+ 0.00-"));
+
+    OperadorGuionado operador;
+    operador.escribir(QStringLiteral("2,5")).escribir(QStringLiteral("0")).cancelarEntrada();
+    w->ListView1->selectRow(1);
+    Tecla(w->ListView1, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(operador.ultimo().texto, QStringLiteral("Ingrese la Cantidad del Articulo..."));
+    QCOMPARE(operador.ultimo().titulo, QStringLiteral("Carga de Datos"));
+    QCOMPARE(m->Texto(1, 1).toString(), QStringLiteral("2,50"));
+    QVERIFY(m->Marcada(1));
+    // Zero or a cancelled box leave the quantity and the check as they were.
+    m_entorno->fijarAhora(QDateTime(QDate(2024, 3, 25), QTime(14, 8)));
+    Tecla(w->ListView1, Qt::Key_Insert, Qt::ShiftModifier);
+    Tecla(w->ListView1, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(m->Texto(1, 1).toString(), QStringLiteral("2,50"));
+    QVERIFY(m->Marcada(1));
+    QCOMPARE(operador.pendientes(), 0);
+    // Space toggles the check.
+    Tecla(w->ListView1, Qt::Key_Space);
+    QVERIFY(!m->Marcada(1));
+}
+
+void TstLibFrmCons3::cantidadesSinColumna()
+{
+    auto w = abrir(kClientes, [](Lib_FrmCons3 &v) { v.UsaCantidades = true; });
+    OperadorGuionado operador;
+    operador.responder(DialogoOperador::vbAbort);
+    w->ListView1->setFocus();
+    Tecla(w->ListView1, Qt::Key_Insert);
+    QCOMPARE(operador.pendientes(), 0);
+    QVERIFY(operador.ultimo().texto.contains(QStringLiteral("35600")));
+    QVERIFY(LeerArchivo(m_entorno->carpetaSistema() + QStringLiteral("KVERR.LOG")).contains("ListView1_KeyDown"));
+}
+
+void TstLibFrmCons3::faltante()
+{
+    ejecutar(QStringLiteral("UPDATE MA_ARTICULOS SET DESCRIPCION = 'Llave 1/2'' acero' WHERE IDARTICULO = "
+                            "(SELECT MIN(IDARTICULO) FROM MA_ARTICULOS)"));
+    {
+        OperadorGuionado nadie;
+        auto otra = abrir(kClientes);
+        Tecla(otra->ListView1, Qt::Key_F12);
+        QCOMPARE(nadie.mostrados().size(), 0);
+    }
+    auto w = abrir(QStringLiteral("SELECT IDARTICULO, DESCRIPCION FROM MA_ARTICULOS ORDER BY IDARTICULO"));
+    const QString id = w->Modelo()->Texto(0, 0).toString();
+    OperadorGuionado operador;
+    operador.responder(DialogoOperador::vbNo).responder(DialogoOperador::vbYes);
+    Tecla(w->ListView1, Qt::Key_F12);
+    QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM MV_FALTANTES")), QStringLiteral("0"));
+    Tecla(w->ListView1, Qt::Key_F12);
+    QCOMPARE(operador.ultimo().texto,
+             QStringLiteral("Desea informar el articulo ") + id + QStringLiteral(" Llave 1/2' acero\r\ncomo un faltante de stock?"));
+    QCOMPARE(operador.ultimo().titulo, QStringLiteral("Atención!"));
+    QCOMPARE(operador.ultimo().estilo, int(DialogoOperador::vbYesNo | DialogoOperador::vbQuestion));
+    QCOMPARE(consultar(QStringLiteral("SELECT FechaHora, IdArticulo, Descripcion, Usuario FROM MV_FALTANTES")),
+             QStringLiteral("25/03/2024 14:07:55|") + id + QStringLiteral("|Llave 1/2' acero|MARTA"));
+}
+
+void TstLibFrmCons3::aceptarYCancelar()
+{
+    auto w = abrir(kClientes);
+    const ModeloConsulta *m = w->Modelo();
+    w->CampoDevuelto = QStringLiteral("codigo");
+    w->CmpsDevueltos = NuevaColeccion();
+    *w->CmpsDevueltos = {QStringLiteral("RAZON_SOCIAL"), QStringLiteral("NO_HAY"), QStringLiteral("CODIGO")};
+    w->ListView1->selectRow(4);
+    w->ListView1->setFocus();
+    Tecla(w->ListView1, Qt::Key_Return);
+    QVERIFY(!w->isVisible());
+    const QString razon = m->Texto(4, 0).toString(), codigo = m->Texto(4, 1).toString();
+    QCOMPARE(*w->Valores, (QVariantList{razon, razon, codigo}));
+    QCOMPARE(w->ValorDevuelto.toString(), codigo);
+
+    // Check-box mode: the checked rows' values, in list order; none checked is an empty collection.
+    auto v = abrir(QStringLiteral("SELECT CODIGO, NOMBRE FROM MARCAS"), [](Lib_FrmCons3 &x) { x.CheckBoxes = true; });
+    v->CmdAceptar->click();
+    QVERIFY(v->Valores && v->Valores->isEmpty());
+    QCOMPARE(v->CampoDevuelto, QStringLiteral("CODIGO"));
+    v->show();
+    v->Modelo()->Marcar(4, true);
+    v->Modelo()->Marcar(2, true);
+    v->CampoDevuelto = QStringLiteral("NOMBRE");
+    v->CmdAceptar->click();
+    QCOMPARE(*v->Valores, (QVariantList{QStringLiteral("doce"), QStringLiteral("vacio")}));
+
+    // Cancel: nothing chosen, and the collections unset; Escape is cancel.
+    auto c = abrir(kClientes);
+    c->CmpsDevueltos = NuevaColeccion();
+    c->ValorDevuelto = QStringLiteral("x");
+    Tecla(c.get(), Qt::Key_Escape);
+    QVERIFY(!c->isVisible());
+    QCOMPARE(c->ValorDevuelto.toString(), QString());
+    QVERIFY(!c->Valores && !c->CmpsDevueltos);
+}
+
+void TstLibFrmCons3::marcarTodos()
+{
+    auto w = abrir(QStringLiteral("SELECT CODIGO, NOMBRE FROM MARCAS"), [](Lib_FrmCons3 &v) { v.CheckBoxes = true; });
+    w->Modelo()->Marcar(0, true);
+    w->CmdTodos->click();
+    QCOMPARE(w->Modelo()->Marcada(0), false);
+    for (int i = 1; i < w->Modelo()->rowCount(); ++i)
+        QVERIFY(w->Modelo()->Marcada(i));
+}
+
+// ---- Remembered widths ----
+
+void TstLibFrmCons3::anchosRecordados()
+{
+    const QString archivo = m_entorno->ruta(AnchosConsulta::kArchivo);
+    {
+        auto w = abrir(kClientes, [](Lib_FrmCons3 &v) { v.GrabarCfg = true; });
+        QCOMPARE(w->TablaConsulta(), QStringLiteral("VT_CLIENTES"));
+        w->ListView1->horizontalHeader()->resizeSection(0, 160);
+        w->ListView1->horizontalHeader()->resizeSection(1, 100);
+        QCOMPARE(w->CmbSearch.at(1)->x() - w->CmbSearch.at(0)->x(), 160);
+        w->Descargar();
+        w->Descargar(); // written once
+    }
+    const double tpp = Lib_FrmCons3().TwipsPorPixel();
+    const QByteArray linea = "\"VT_CLIENTES\",\"" + QByteArray::number(160 * tpp) + "|" + QByteArray::number(100 * tpp)
+        + "|\"\r\n";
+    QCOMPARE(LeerArchivo(archivo), linea);
+
+    // The next window of the table opens with them; without GrabarCfg it stores nothing.
+    QVERIFY(EscribirArchivo(archivo, "\"VT_CLIENTES\",\"" + QByteArray::number(90 * tpp) + "|"
+                                         + QByteArray::number(45 * tpp) + "|\"\r\n"));
+    auto w = abrir(kClientes);
+    QCOMPARE(w->ListView1->horizontalHeader()->sectionSize(0), 90);
+    QCOMPARE(w->ListView1->horizontalHeader()->sectionSize(1), 45);
+    w->ListView1->horizontalHeader()->resizeSection(0, 300);
+    w->Descargar();
+    QCOMPARE(LeerArchivo(archivo), "\"VT_CLIENTES\",\"" + QByteArray::number(90 * tpp) + "|" + QByteArray::number(45 * tpp)
+                                       + "|\"\r\n");
+}
+
+void TstLibFrmCons3::anchosDanados_data()
+{
+    QTest::addColumn<QByteArray>("contenido");
+    QTest::addColumn<QList<int>>("anchos"); // -1: the width the field gives
+    QTest::newRow("two widths for three columns") << QByteArray("\"VT_CLIENTES\",\"1500|900|\"\r\n")
+                                                  << QList<int>{100, 60, -1};
+    QTest::newRow("garbage") << QByteArray("\x01\x02\xff garbage\r\n") << QList<int>{-1, -1, -1};
+    QTest::newRow("not a number") << QByteArray("\"VT_CLIENTES\",\"1500|abc|900|\"\r\n") << QList<int>{100, -1, -1};
+    QTest::newRow("huge numbers held to the screen's reach")
+        << QByteArray("\"VT_CLIENTES\",\"99999999999|1500|-5|\"\r\n") << QList<int>{20000, 100, 0};
+    QTest::newRow("the last entry wins")
+        << QByteArray("\"vt_clientes\",\"150|150|150|\"\r\n\"VT_CLIENTES\",\"300|300|300|\"\r\n") << QList<int>{20, 20, 20};
+    QTest::newRow("a short entry ends the reading")
+        << QByteArray("\"VT_CLIENTES\",\"150|\"\r\n\"VT_CLIENTES\",\"300|300|300|\"\r\n") << QList<int>{10, -1, -1};
+}
+
+void TstLibFrmCons3::anchosDanados()
+{
+    QFETCH(QByteArray, contenido);
+    QFETCH(QList<int>, anchos);
+    auto referencia = abrir(QStringLiteral("SELECT TOP 5 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES"));
+    QVERIFY(EscribirArchivo(m_entorno->ruta(AnchosConsulta::kArchivo), contenido));
+    auto w = abrir(QStringLiteral("SELECT TOP 5 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES"));
+    const double tpp = w->TwipsPorPixel();
+    for (int c = 0; c < 3; ++c) {
+        const int esperado = anchos.at(c) < 0 ? referencia->ListView1->horizontalHeader()->sectionSize(c)
+                                              : (anchos.at(c) > 10000 ? anchos.at(c) : qRound(anchos.at(c) * 15 / tpp));
+        QCOMPARE(w->ListView1->horizontalHeader()->sectionSize(c), esperado);
+    }
+}
+
+void TstLibFrmCons3::ventanaMasAnchaQueLaPantalla()
+{
+    auto w = abrir(QStringLiteral("SELECT T200, T200, T200, T200, T200, T200 FROM ANCHOS"));
+    const double tpp = w->TwipsPorPixel();
+    const int pantalla = w->screen()->geometry().width();
+    QCOMPARE(w->width(), qRound((pantalla * tpp - 480 - 120) / tpp));
+    QVERIFY(w->HScroll1->isVisible());
+    QCOMPARE(w->HScroll1->maximum(), 32700);
+    // The bar moves the list and its search boxes together.
+    const int antes = w->CmbSearch.at(1)->x();
+    w->HScroll1->setValue(1500);
+    QCOMPARE(w->ListView1->horizontalScrollBar()->value(), qRound(1500 / tpp));
+    QCOMPARE(w->CmbSearch.at(1)->x(), antes - qRound(1500 / tpp));
+
+    auto angosta = abrir(QStringLiteral("SELECT T5 FROM ANCHOS"));
+    const double total = angosta->ListView1->horizontalHeader()->sectionSize(0) * tpp;
+    QCOMPARE(angosta->width(), qRound((total + 360 + 280 - 120) / tpp));
+    QVERIFY(!angosta->HScroll1->isVisible());
+}
+
+QTEST_MAIN(TstLibFrmCons3)
+#include "tst_lib_frm_cons3.moc"
