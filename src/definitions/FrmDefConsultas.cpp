@@ -7,6 +7,7 @@
 #include "app/Sesion.h"
 #include "config/ModConfiguracion.h"
 #include "data/DB_Dll.h"
+#include "lookup/Lib_ClsCons3.h"
 #include "suite/DialogoOperador.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Pasos.h"
@@ -161,7 +162,7 @@ void FrmDefConsultas::ArmarControles()
 
     cmdVer = Control<QPushButton>(this, "cmdVer", QStringLiteral("&Vista Previa"));
     cmdVer->setEnabled(false);
-    cmdVer->setToolTip(QStringLiteral("La vista previa llegará con la ventana de consultas."));
+    cmdVer->setToolTip(QStringLiteral("Guarda la definición y muestra su consulta como la ve el sistema"));
     CmdAceptar = Control<QPushButton>(this, "CmdAceptar", QStringLiteral("&Aceptar"));
     CmdCancelar = Control<QPushButton>(this, "CmdCancelar", QStringLiteral("&Salir"));
 
@@ -279,6 +280,7 @@ void FrmDefConsultas::Conectar()
     connect(lstSeleccionado, &QListWidget::itemDoubleClicked, this, &FrmDefConsultas::lstSeleccionado_DblClick);
     connect(CmdVerSql, &QPushButton::clicked, this, &FrmDefConsultas::CmdVerSql_Click);
     connect(CmdAceptar, &QPushButton::clicked, this, &FrmDefConsultas::CmdAceptar_Click);
+    connect(cmdVer, &QPushButton::clicked, this, &FrmDefConsultas::cmdVer_Click);
     connect(CmdCancelar, &QPushButton::clicked, this, &FrmDefConsultas::cmdCancelar_Click);
 }
 
@@ -365,6 +367,7 @@ void FrmDefConsultas::CmbDefinicion_Click()
         Obtener_Campos(DefinicionActual);
     }
     OpcionesArticulos(entrada);
+    cmdVer->setEnabled(!entrada.trimmed().isEmpty());
 }
 
 void FrmDefConsultas::OpcionesArticulos(const QString &entrada)
@@ -602,11 +605,11 @@ QString FrmDefConsultas::TamanoImagen() const
     return QStringLiteral("0");
 }
 
-void FrmDefConsultas::CmdAceptar_Click()
+bool FrmDefConsultas::Guardar()
 {
     const QString entrada = EntradaElegida();
     if (!Guardar_Campos(NombreDeEntrada(entrada), TablaDeEntrada(entrada)))
-        return;
+        return false;
     // The row limit and the switches belong to the whole suite, not to the definition.
     if (EsArticulos(entrada)) {
         GrabarSwitch(kClaveImagen, chkImagen, TamanoImagen());
@@ -614,8 +617,13 @@ void FrmDefConsultas::CmdAceptar_Click()
     }
     GrabarSwitch(kClaveSinBusqueda, ChkNoBusquedaCodigo);
     GrabarSwitch(kClaveSinBusquedaArt, ChkNoBusquedaCodigoArt);
+    return true;
+}
+
+void FrmDefConsultas::CmdAceptar_Click()
+{
     // A window opened for one definition is done once it is saved.
-    if (!gParametroAdicional.isEmpty())
+    if (Guardar() && !gParametroAdicional.isEmpty())
         cmdCancelar_Click();
 }
 
@@ -636,7 +644,22 @@ void FrmDefConsultas::Form_Unload()
     Plataforma::TerminarPrograma();
 }
 
-// ---- SQL view ----
+// ---- SQL view and preview ----
+
+void FrmDefConsultas::cmdVer_Click()
+{
+    // The preview shows what the suite will show: the stored definition. A
+    // window opened for one definition stays open for it, until "Aceptar".
+    if (!Guardar())
+        return;
+    if (VentanaConsulta *ventana = VentanasConsulta::Lista())
+        ventana->GrabarCfg = true;
+    Coleccion ninguna;
+    QString clave, campoBusqueda, condicion, sentenciaOpcional, valoresDefault;
+    bool arbol = false;
+    Lib_ClsCons3::Compartido().ConsultaSearch(gRegConsulta.Tabla, ninguna, clave, campoBusqueda, condicion,
+                                              sentenciaOpcional, arbol, valoresDefault);
+}
 
 void FrmDefConsultas::CmdVerSql_Click()
 {

@@ -86,7 +86,11 @@ public:
     // Stores the definition's record and the row limit; false, after telling the
     // operator, when the record could not be written (nothing else is stored then).
     bool Guardar_Campos(const QString &Definicion, const QString &Tabla);
+    // Stores the definition, the row limit and the switches as "Aceptar" does;
+    // false when the record could not be written.
+    bool Guardar();
     void CmdAceptar_Click();
+    void cmdVer_Click();
     void cmdCancelar_Click();
     void CmdVerSql_Click();
 

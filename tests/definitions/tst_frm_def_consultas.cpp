@@ -5,9 +5,14 @@
 #include "definitions/FrmDefConsultas.h"
 #include "definitions/ListaDefiniciones.h"
 #include "definitions/ModeloDefiniciones.h"
+#include "lookup/AnchosConsulta.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "lookup/Lib_FrmCons3.h"
+#include "lookup/ModeloConsulta.h"
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -22,7 +27,9 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -95,6 +102,11 @@ private slots:
     void archivoTruncadoOConBasura();
     void archivoQueNoSeDejaLeer();
 
+    void vistaPrevia();
+    void vistaPreviaSinColumnas();
+    void vistaPreviaDeTablaQueYaNoExiste();
+    void vistaPreviaDeUnaDefinicion();
+
 private:
     QString rutaConsultas() const { return m_entorno->ruta(ArchivoConsultas::kNombreArchivo); }
     std::unique_ptr<FrmDefConsultas> abrir(const QString &parametro = {});
@@ -107,6 +119,10 @@ private:
     // "VALOR|valoraux" of a configuration key, "-" when it has no row.
     QString configuracion(const QString &clave);
     void ejecutar(const QString &sql);
+
+    // Presses "Vista Previa" and runs `mirar` on the lookup window it opens
+    // (then cancels it); false when no window opened.
+    bool vistaPrevia(FrmDefConsultas &w, const std::function<void(Lib_FrmCons3 &)> &mirar);
 
     QTemporaryDir m_plantilla;
     std::optional<EntornoPrueba> m_entorno;
@@ -151,10 +167,16 @@ void TstFrmDefConsultas::init()
                                         {QStringLiteral("B"), QStringLiteral("C")}, {});
     m_archivoInicial = LeerArchivo(rutaConsultas());
     QCOMPARE(m_archivoInicial.size(), 12 * RegistroConsulta::kLargo);
+
+    Lib_ClsCons3::Reiniciar();
+    Lib_ClsCons3::Compartido().gUsarMascarasConsultas = true;
+    Lib_ClsCons3::Compartido().gRutaMascaraConsultas = m_entorno->ruta(QStringLiteral("consultas.kvd"));
+    VentanasConsulta::EstablecerFabricaLista([] { return std::make_unique<Lib_FrmCons3>(); });
 }
 
 void TstFrmDefConsultas::cleanup()
 {
+    VentanasConsulta::EstablecerFabricaLista({});
     DB_Dll::Compartido() = DB_Dll{};
     gParametroAdicional.clear();
     m_entorno.reset();
@@ -831,6 +853,121 @@ void TstFrmDefConsultas::archivoQueNoSeDejaLeer()
     QCOMPARE_OPERADOR(operador, operador.mostrados().size(), qsizetype(2));
     QCOMPARE(operador.ultimo().titulo, QStringLiteral("Definición de Consultas"));
     QVERIFY(QFileInfo(rutaConsultas()).isDir());
+}
+
+// ---- Preview ----
+
+bool TstFrmDefConsultas::vistaPrevia(FrmDefConsultas &w, const std::function<void(Lib_FrmCons3 &)> &mirar)
+{
+    // The window loads (and lets events run) before it is shown modally: the
+    // look waits until it is the modal window.
+    bool abierta = false;
+    QTimer espera;
+    espera.setInterval(5);
+    connect(&espera, &QTimer::timeout, this, [&] {
+        auto *ventana = qobject_cast<Lib_FrmCons3 *>(QApplication::activeModalWidget());
+        if (!ventana)
+            return;
+        espera.stop();
+        abierta = true;
+        QApplication::setActiveWindow(ventana);
+        mirar(*ventana);
+        if (ventana->isVisible())
+            ventana->CmdCancelar_Click();
+    });
+    espera.start();
+    w.cmdVer->click();
+    espera.stop();
+    return abierta;
+}
+
+void TstFrmDefConsultas::vistaPrevia()
+{
+    OperadorGuionado operador;
+    auto w = abrir();
+    QVERIFY(!w->cmdVer->isEnabled());
+    elegir(*w, QStringLiteral("VT_CLIENTES"));
+    QVERIFY(w->cmdVer->isEnabled());
+    aplicar(*w, QStringLiteral("S1 ^"));
+    QStringList encabezados;
+    int filas = 0, elegida = -1, filasTrasF5 = 0;
+    QString sql, buscado;
+    const bool abierta = vistaPrevia(*w, [&](Lib_FrmCons3 &v) {
+        for (int c = 0; c < v.Modelo()->columnCount(); ++c)
+            encabezados.append(v.Modelo()->Encabezado(c));
+        filas = v.Modelo()->rowCount();
+        sql = v.Sql;
+        QVERIFY(v.GrabarCfg);
+        buscado = v.Modelo()->Texto(5, 1).toString(); // a company name
+        v.CmbSearch.at(1)->setFocus();
+        QTest::keyClicks(v.CmbSearch.at(1), buscado.left(4));
+        elegida = v.FilaElegida();
+        QTest::keyClick(v.CmbSearch.at(1), Qt::Key_F5);
+        filasTrasF5 = v.Modelo()->rowCount();
+    });
+    QVERIFY(abierta);
+    QCOMPARE(encabezados.join(u','), QStringLiteral("CODIGO,RAZON_SOCIAL,CONTACTO"));
+    QCOMPARE(sql, QStringLiteral("SELECT TOP 1000 CODIGO,RAZON_SOCIAL,CONTACTO FROM VT_CLIENTES  with(nolock)  "
+                                 "WHERE Dada_De_Baja = 0 ORDER BY CODIGO "));
+    QVERIFY(filas > 10);
+    QVERIFY(elegida >= 0 && elegida <= 5);
+    QVERIFY(filasTrasF5 > 0 && filasTrasF5 < filas);
+    QCOMPARE(operador.mostrados().size(), 0);
+
+    // The definition was saved as "Aceptar" saves it, and the widths were remembered.
+    ArchivoConsultas::DefinicionCargada cargada = ArchivoConsultas::CargarDefinicion(rutaConsultas(), QStringLiteral("CLIENTES"));
+    QCOMPARE(cargada.columnas.join(u','), QStringLiteral("CODIGO,RAZON_SOCIAL,CONTACTO"));
+    QCOMPARE(configuracion(QStringLiteral("DeshabilitaBusquedaCodigo")), QStringLiteral("NO|"));
+    const QList<AnchosConsulta::Entrada> anchos = AnchosConsulta::Leer(m_entorno->ruta(AnchosConsulta::kArchivo));
+    QCOMPARE(anchos.size(), 1);
+    QCOMPARE(anchos.first().tabla, QStringLiteral("VT_CLIENTES"));
+    QCOMPARE(anchos.first().anchos.count(u'|'), 3);
+    // The editor stays, ready for the next definition.
+    QCOMPARE(m_entorno->terminaciones(), 0);
+}
+
+void TstFrmDefConsultas::vistaPreviaSinColumnas()
+{
+    auto w = abrir();
+    elegir(*w, QStringLiteral("VT_CLIENTES"));
+    aplicar(*w, QStringLiteral("<<"));
+    OperadorGuionado operador;
+    operador.responder(DialogoOperador::vbOK);
+    QVERIFY(!vistaPrevia(*w, [](Lib_FrmCons3 &) {}));
+    QCOMPARE(operador.mostrados().size(), 1);
+    QCOMPARE(operador.ultimo().texto, QStringLiteral("Debe configurar la consulta para esta tabla"));
+    QVERIFY(ArchivoConsultas::CargarDefinicion(rutaConsultas(), QStringLiteral("CLIENTES")).columnas.isEmpty());
+}
+
+void TstFrmDefConsultas::vistaPreviaDeTablaQueYaNoExiste()
+{
+    auto w = abrir();
+    elegir(*w, QStringLiteral("MA_PRUEBA"));
+    ejecutar(QStringLiteral("DROP TABLE MA_PRUEBA"));
+    OperadorGuionado operador;
+    operador.responder(DialogoOperador::vbIgnore).responder(DialogoOperador::vbOK).responder(DialogoOperador::vbIgnore);
+    int filas = -1;
+    QVERIFY(vistaPrevia(*w, [&](Lib_FrmCons3 &v) { filas = v.Modelo()->rowCount(); }));
+    QCOMPARE(filas, 0);
+    QCOMPARE(operador.pendientes(), 0);
+    QVERIFY2(operador.mostrados().first().texto.contains(QStringLiteral("MA_PRUEBA")), qPrintable(operador.describir()));
+    // The editor goes on working.
+    w->CmdVerSql->click();
+    QCOMPARE(w->TxtSql->toPlainText(), QStringLiteral("SELECT B, C FROM MA_PRUEBA"));
+}
+
+void TstFrmDefConsultas::vistaPreviaDeUnaDefinicion()
+{
+    OperadorGuionado operador;
+    auto w = abrir(QStringLiteral("CLIENTES"));
+    aplicar(*w, QStringLiteral("S2 ^"));
+    QString sql;
+    QVERIFY(vistaPrevia(*w, [&](Lib_FrmCons3 &v) { sql = v.Sql; }));
+    QVERIFY2(sql.startsWith(QStringLiteral("SELECT TOP 1000 RAZON_SOCIAL,CONTACTO,CODIGO FROM VT_CLIENTES")), qPrintable(sql));
+    // Saved, and the window is still there: only "Aceptar" closes it.
+    QCOMPARE(m_entorno->terminaciones(), 0);
+    QCOMPARE(ArchivoConsultas::CargarDefinicion(rutaConsultas(), QStringLiteral("CLIENTES")).columnas.join(u','),
+             QStringLiteral("RAZON_SOCIAL,CONTACTO,CODIGO"));
 }
 
 QTEST_MAIN(TstFrmDefConsultas)
