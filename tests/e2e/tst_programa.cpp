@@ -1,9 +1,12 @@
 #include "data/BasePrueba.h"
+#include "suite/Archivos.h"
 #include "suite/LibreriaSuite.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +27,7 @@ private slots:
     void ingresoConElLoginDeLaBase();
     void tresIntentosFallidosTerminan();
     void lineaVaciaMuestraElAcceso();
+    void vistaPreviaDeClientes();
 
 private:
     void iniciar(const QStringList &argumentos);
@@ -195,6 +199,43 @@ void TstPrograma::lineaVaciaMuestraElAcceso()
     tecla(QStringLiteral("Control de Acceso"), QStringLiteral("Escape"));
     QVERIFY(terminar());
     QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")), QStringLiteral("0"));
+}
+
+void TstPrograma::vistaPreviaDeClientes()
+{
+    const QString editor = QStringLiteral("Definición de Consultas del Sistema");
+    const QString consulta = QStringLiteral("Consulta...");
+    iniciar({QStringLiteral("@Server=LOCAL; @DbName=EMPRESA; @Usuario=ADMIN; @Password=EMPRESA;")});
+    // The customers' lookup view is the third CLIENTES of the chooser.
+    tecla(editor, QStringLiteral("C L I E N T E S Down Down Return"));
+    // CODIGO, the second chosen column, goes up to the first place.
+    tecla(editor, QStringLiteral("Tab Tab Tab Tab Tab Tab Home Down Tab space"));
+    tecla(editor, QStringLiteral("alt+v"));
+    // The search box of CODIGO has the focus: typing finds, F5 narrows, Escape closes.
+    tecla(consulta, QStringLiteral("c 0 0 0 0 3 F5"));
+    tecla(consulta, QStringLiteral("Escape"));
+    QElapsedTimer reloj;
+    reloj.start();
+    while (esperarVentana(consulta, 100) && reloj.elapsed() < 5000)
+        QTest::qWait(100);
+    QVERIFY(!esperarVentana(consulta, 100));
+
+    QFile registros(Archivos::Ubicar(m_carpeta->path(), QStringLiteral("CONSULTAS.KVD")));
+    QVERIFY(registros.open(QIODevice::ReadOnly));
+    QVERIFY(registros.readAll().contains(QByteArray("CLIENTES").leftJustified(100) + QByteArray("VT_CLIENTES").leftJustified(100)
+                                         + "|CODIGO|RAZON_SOCIAL|CONTACTO|"));
+    QFile anchos(m_carpeta->path() + QStringLiteral("/CONSULTASLEN.KVD"));
+    QVERIFY(anchos.open(QIODevice::ReadOnly));
+    static const QRegularExpression linea(QStringLiteral("^\"VT_CLIENTES\",\"[0-9]+\\|[0-9]+\\|[0-9]+\\|\"\r\n$"));
+    const QString texto = QString::fromLatin1(anchos.readAll());
+    QVERIFY2(linea.match(texto).hasMatch(), qPrintable(texto));
+
+    // A second preview, closed with its Cancel button; the editor is still there.
+    tecla(editor, QStringLiteral("alt+v"));
+    tecla(consulta, QStringLiteral("alt+c"));
+    QVERIFY(esperarVentana(editor));
+    ::kill(pid_t(m_programa.processId()), SIGTERM);
+    QVERIFY(terminar());
 }
 
 QTEST_GUILESS_MAIN(TstPrograma)
