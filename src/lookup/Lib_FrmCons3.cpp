@@ -742,8 +742,8 @@ bool Lib_FrmCons3::eventFilter(QObject *objeto, QEvent *evento)
         const auto *tecla = static_cast<QKeyEvent *>(evento);
         const int codigo = CodigoTecla(tecla);
         const int mayus = Mayusculas(tecla->modifiers());
-        // Moving through the rows stays the list's own.
-        if (codigo >= 33 && codigo <= 40 && codigo != 37 && codigo != 39)
+        // Moving through the rows and sideways stays the list's own.
+        if (codigo >= 33 && codigo <= 40)
             return false;
         if (codigo == 0 || codigo == 9 || codigo == 27 || (codigo >= 112 && codigo <= 123))
             return false;

@@ -5,6 +5,7 @@
 #include "lookup/AnchosConsulta.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/ModeloConsulta.h"
+#include "lookup/SentenciasConsulta.h"
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
 
@@ -82,6 +83,8 @@ private slots:
     void faltante();
     void aceptarYCancelar();
     void marcarTodos();
+    void programaDeMantenimiento_data();
+    void programaDeMantenimiento();
 
     void anchosRecordados();
     void anchosDanados_data();
@@ -593,6 +596,30 @@ void TstLibFrmCons3::marcarTodos()
     QCOMPARE(w->Modelo()->Marcada(0), false);
     for (int i = 1; i < w->Modelo()->rowCount(); ++i)
         QVERIFY(w->Modelo()->Marcada(i));
+}
+
+void TstLibFrmCons3::programaDeMantenimiento_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("programa");
+    QTest::addColumn<QString>("parametro");
+    QTest::newRow("customers") << "vt_clientes" << "SHELL:V_MA_CLIENTES" << "1";
+    QTest::newRow("suppliers") << "VT_PROVEEDORES" << "SHELL:V_MA_CLIENTES" << "0";
+    QTest::newRow("technicians") << "V_TA_TECNICOS" << "SHELL:V_TA_Tecnicos" << "";
+    QTest::newRow("sellers") << "V_TA_VENDEDORES" << "SHELL:V_TA_VENDEDORES" << "";
+    QTest::newRow("articles") << "V_MA_ARTICULOS" << "SHELL:V_MA_ARTICULOS" << "";
+    QTest::newRow("articles' lookup view") << "VT_MA_ARTICULOS" << "SHELL:V_MA_ARTICULOS" << "";
+    QTest::newRow("any other table") << " V_TA_RUBROS " << "SHELL:V_TA_TABLAS" << "V_TA_RUBROS";
+}
+
+void TstLibFrmCons3::programaDeMantenimiento()
+{
+    QFETCH(QString, tabla);
+    QFETCH(QString, programa);
+    QFETCH(QString, parametro);
+    const SentenciasConsulta::Mantenimiento m = SentenciasConsulta::ProgramaMantenimiento(tabla);
+    QCOMPARE(m.programa, programa);
+    QCOMPARE(m.parametro, parametro);
 }
 
 // ---- Remembered widths ----
