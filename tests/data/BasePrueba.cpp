@@ -1,7 +1,10 @@
 #include "BasePrueba.h"
 
+#include "data/DB_Dll.h"
+
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <sqlite3.h>
 
 namespace prueba {
@@ -86,6 +89,35 @@ QString Describir(const db::Connection &cn, const ErrorEjecucion &e)
     for (const db::Error &x : cn.Errors().Entradas())
         s += QStringLiteral("\n  [%1] nativo %2: %3").arg(x.SQLState).arg(x.NativeError).arg(x.Description);
     return s;
+}
+
+QString CrearDemo(const QString &programa, const QString &carpeta, int filas)
+{
+    QProcess demo;
+    demo.start(programa, {carpeta, QString::number(filas)});
+    if (!demo.waitForFinished(120000))
+        return QStringLiteral("crear_demo no terminó");
+    if (demo.exitStatus() != QProcess::NormalExit || demo.exitCode() != 0)
+        return QString::fromLocal8Bit(demo.readAllStandardError());
+    return {};
+}
+
+QString AbrirEmpresaDemo(const QString &plantilla, const QString &carpetaAplicacion)
+{
+    const QString datos = carpetaAplicacion + QStringLiteral("datos/");
+    if (!QDir().mkpath(datos))
+        return QStringLiteral("no se pudo crear ") + datos;
+    for (const QString &base : {QStringLiteral("EMPRESA.db"), QStringLiteral("KV_ESTADISTICAS.db")}) {
+        QFile::remove(datos + base);
+        if (!QFile::copy(QDir(plantilla).filePath(base), datos + base))
+            return QStringLiteral("no se pudo copiar ") + base;
+    }
+    DB_Dll &db = DB_Dll::Compartido();
+    db = DB_Dll{};
+    db.gServidor = QStringLiteral("LOCAL");
+    db.gDBName = db.gUsuario = db.gUserPassWord = QStringLiteral("EMPRESA");
+    db.OpenServerADODB(false, 3, {}, true, true);
+    return db.gOpenFlag ? QString() : QStringLiteral("no se abrió EMPRESA");
 }
 
 }

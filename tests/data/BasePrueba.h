@@ -33,6 +33,15 @@ void RegistrarServidorOdbc(const QString &carpetaAplicacion);
 // Whether Debian's SQLite ODBC driver is registered.
 bool HayOdbcSqlite();
 
+// Makes the demo databases with `filas` customers and articles in `carpeta`
+// with the generator `programa`; empty when it worked, else what went wrong.
+QString CrearDemo(const QString &programa, const QString &carpeta, int filas);
+
+// Copies the demo databases made in `plantilla` to the application folder's
+// datos/ and opens the shared data-access object on EMPRESA as the start-up
+// does; empty when it worked, else what went wrong.
+QString AbrirEmpresaDemo(const QString &plantilla, const QString &carpetaAplicacion);
+
 // The provider's entries of a connection, one per line, for failure messages.
 QString Describir(const db::Connection &cn, const ErrorEjecucion &e);
 

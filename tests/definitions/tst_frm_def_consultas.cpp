@@ -132,10 +132,8 @@ private:
 void TstFrmDefConsultas::initTestCase()
 {
     QVERIFY(m_plantilla.isValid());
-    QProcess demo;
-    demo.start(QStringLiteral(CREAR_DEMO), {m_plantilla.path(), QStringLiteral("40")});
-    QVERIFY(demo.waitForFinished(120000));
-    QVERIFY2(demo.exitCode() == 0, demo.readAllStandardError().constData());
+    const QString demo = prueba::CrearDemo(QStringLiteral(CREAR_DEMO), m_plantilla.path(), 40);
+    QVERIFY2(demo.isEmpty(), qPrintable(demo));
     // A few objects beyond the demo's: a personnel table the suite never looks
     // up, and a small table for the column buttons.
     QVERIFY(prueba::EjecutarSqlite(m_plantilla.filePath(QStringLiteral("EMPRESA.db")), QStringLiteral(
@@ -151,16 +149,8 @@ void TstFrmDefConsultas::init()
     gParametroAdicional.clear();
     gUsuarioLogeado = QStringLiteral("ADMIN");
     gIdControlAcceso = 0;
-    const QString datos = m_entorno->carpeta() + QStringLiteral("datos");
-    QVERIFY(QDir().mkpath(datos));
-    for (const char *base : {"EMPRESA.db", "KV_ESTADISTICAS.db"})
-        QVERIFY(QFile::copy(m_plantilla.filePath(QLatin1String(base)), datos + u'/' + QLatin1String(base)));
-
-    DB_Dll &db = DB_Dll::Compartido();
-    db.gServidor = QStringLiteral("LOCAL");
-    db.gDBName = db.gUsuario = db.gUserPassWord = QStringLiteral("EMPRESA");
-    db.OpenServerADODB(false, 3, {}, true, true);
-    QVERIFY(db.gOpenFlag);
+    const QString abierta = prueba::AbrirEmpresaDemo(m_plantilla.path(), m_entorno->carpeta());
+    QVERIFY2(abierta.isEmpty(), qPrintable(abierta));
 
     ArchivoConsultas::CrearDefinicionesDefault(rutaConsultas());
     ArchivoConsultas::GuardarDefinicion(rutaConsultas(), QStringLiteral("PRUEBA"), QStringLiteral("MA_PRUEBA"),

@@ -95,10 +95,8 @@ private:
 void TstLibClsCons3::initTestCase()
 {
     QVERIFY(m_plantilla.isValid());
-    QProcess demo;
-    demo.start(QStringLiteral(CREAR_DEMO), {m_plantilla.path(), QStringLiteral("30")});
-    QVERIFY(demo.waitForFinished(120000));
-    QVERIFY2(demo.exitCode() == 0, demo.readAllStandardError().constData());
+    const QString demo = prueba::CrearDemo(QStringLiteral(CREAR_DEMO), m_plantilla.path(), 30);
+    QVERIFY2(demo.isEmpty(), qPrintable(demo));
     QVERIFY(prueba::EjecutarSqlite(m_plantilla.filePath(QStringLiteral("EMPRESA.db")), QStringLiteral(
         "CREATE TABLE MA_GENERICA (ID INT, CODIGO VARCHAR(10), DESCRIPCION VARCHAR(40), PRECIO MONEY);"
         "CREATE TABLE MA_SOLOCLAVES (ID INT, FECHAHORA_GRABACION DATETIME);"
@@ -108,16 +106,8 @@ void TstLibClsCons3::initTestCase()
 void TstLibClsCons3::init()
 {
     m_entorno.emplace();
-    DB_Dll::Compartido() = DB_Dll{};
-    const QString datos = m_entorno->carpeta() + QStringLiteral("datos");
-    QVERIFY(QDir().mkpath(datos));
-    for (const char *base : {"EMPRESA.db", "KV_ESTADISTICAS.db"})
-        QVERIFY(QFile::copy(m_plantilla.filePath(QLatin1String(base)), datos + u'/' + QLatin1String(base)));
-    DB_Dll &db = DB_Dll::Compartido();
-    db.gServidor = QStringLiteral("LOCAL");
-    db.gDBName = db.gUsuario = db.gUserPassWord = QStringLiteral("EMPRESA");
-    db.OpenServerADODB(false, 3, {}, true, true);
-    QVERIFY(db.gOpenFlag);
+    const QString abierta = prueba::AbrirEmpresaDemo(m_plantilla.path(), m_entorno->carpeta());
+    QVERIFY2(abierta.isEmpty(), qPrintable(abierta));
 
     ArchivoConsultas::CrearDefinicionesDefault(rutaConsultas());
     Lib_ClsCons3::Reiniciar();

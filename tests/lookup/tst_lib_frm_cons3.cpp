@@ -103,10 +103,8 @@ private:
 void TstLibFrmCons3::initTestCase()
 {
     QVERIFY(m_plantilla.isValid());
-    QProcess demo;
-    demo.start(QStringLiteral(CREAR_DEMO), {m_plantilla.path(), QStringLiteral("40")});
-    QVERIFY(demo.waitForFinished(120000));
-    QVERIFY2(demo.exitCode() == 0, demo.readAllStandardError().constData());
+    const QString demo = prueba::CrearDemo(QStringLiteral(CREAR_DEMO), m_plantilla.path(), 40);
+    QVERIFY2(demo.isEmpty(), qPrintable(demo));
     QVERIFY(prueba::EjecutarSqlite(m_plantilla.filePath(QStringLiteral("EMPRESA.db")), QStringLiteral(
         "CREATE TABLE ARTICULOS_STOCK (IDARTICULO VARCHAR(10), DESCRIPCION VARCHAR(30), PUNTOPEDIDO DECIMAL(12,2),"
         " Stock DECIMAL(12,2));"
@@ -128,17 +126,9 @@ void TstLibFrmCons3::initTestCase()
 void TstLibFrmCons3::init()
 {
     m_entorno.emplace();
-    DB_Dll::Compartido() = DB_Dll{};
     gUsuarioLogeado = QStringLiteral("MARTA");
-    const QString datos = m_entorno->carpeta() + QStringLiteral("datos");
-    QVERIFY(QDir().mkpath(datos));
-    for (const char *base : {"EMPRESA.db", "KV_ESTADISTICAS.db"})
-        QVERIFY(QFile::copy(m_plantilla.filePath(QLatin1String(base)), datos + u'/' + QLatin1String(base)));
-    DB_Dll &db = DB_Dll::Compartido();
-    db.gServidor = QStringLiteral("LOCAL");
-    db.gDBName = db.gUsuario = db.gUserPassWord = QStringLiteral("EMPRESA");
-    db.OpenServerADODB(false, 3, {}, true, true);
-    QVERIFY(db.gOpenFlag);
+    const QString abierta = prueba::AbrirEmpresaDemo(m_plantilla.path(), m_entorno->carpeta());
+    QVERIFY2(abierta.isEmpty(), qPrintable(abierta));
 }
 
 void TstLibFrmCons3::cleanup()
