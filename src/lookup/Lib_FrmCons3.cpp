@@ -8,6 +8,7 @@
 #include "app/Sesion.h"
 #include "config/ModConfiguracion.h"
 #include "data/DB_Dll.h"
+#include "data/db/Motor.h"
 #include "suite/Archivos.h"
 #include "suite/DialogoOperador.h"
 #include "suite/LibreriaSuite.h"
@@ -31,6 +32,7 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QVarLengthArray>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -48,6 +50,9 @@ constexpr int kArribaLista = 56;          // pixels: below the search boxes
 // Back colours of the search boxes (suite colour numbers: red in the low byte).
 constexpr quint32 kColorFoco = 16776960;  // cyan
 constexpr quint32 kColorNormal = 16777215; // white
+
+// A result of this many cells or more is large: the memory it took is given back.
+constexpr qint64 kCeldasGrandes = 100000;
 
 // The run-time error of a list asked for a column it does not have.
 constexpr qint32 kIndiceFueraDeRango = 35600;
@@ -339,7 +344,13 @@ void Lib_FrmCons3::Form_Load()
                 if (!FiltroInicial.trimmed().isEmpty())
                     CmbSearch.first()->setEditText(FiltroInicial);
             },
-            [&] { datos.CierraRecordset(rs); },
+            [&] {
+                datos.CierraRecordset(rs);
+                // The list keeps its own copy of a large result: what the
+                // recordset held goes back to the system, not to a reserve.
+                if (qint64(m_modelo->rowCount()) * m_modelo->columnCount() >= kCeldasGrandes)
+                    db::Celdas::DevolverMemoria();
+            },
             [&] { LeerAnchos(); },
             [&] { CalcularAncho(); },
             [&] { PrepararVentana(this, false); },
@@ -392,6 +403,74 @@ void Lib_FrmCons3::Encolumnar(db::Recordset &rs)
     }
 }
 
+namespace {
+
+QStringView SinBlancosFinales(QStringView t)
+{
+    qsizetype f = t.size();
+    while (f > 0 && t.at(f - 1) == u' ')
+        --f;
+    return t.first(f);
+}
+
+QStringView SinBlancos(QStringView t)
+{
+    t = SinBlancosFinales(t);
+    qsizetype i = 0;
+    while (i < t.size() && t.at(i) == u' ')
+        ++i;
+    return t.sliced(i);
+}
+
+bool TieneControles(QStringView t)
+{
+    for (QChar c : t)
+        if (c.unicode() < 0x20)
+            return true;
+    return false;
+}
+
+// One cell of a row as the list shows it, added to the model without making a
+// text of its own where the value already is one: the first column trimmed,
+// the others through the display text.
+void AgregarValor(ModeloConsulta &modelo, const QVariant &v, bool primera, const Regional &regional)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString &texto = *static_cast<const QString *>(v.constData());
+        const QStringView vista = primera ? SinBlancos(texto) : SinBlancosFinales(texto);
+        if (!primera && TieneControles(vista))
+            modelo.AgregarCelda(Cadenas::Compartida().TextoPantalla(texto));
+        else
+            modelo.AgregarCelda(vista);
+        return;
+    }
+    case QMetaType::Double: {
+        QChar cifras[40];
+        modelo.AgregarCelda(QStringView(cifras, regional.TextoNumero(v.toDouble(), cifras)));
+        return;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        char cifras[24];
+        const auto fin = std::to_chars(cifras, cifras + sizeof cifras, v.toLongLong()).ptr;
+        QChar texto[24];
+        qsizetype n = 0;
+        for (const char *c = cifras; c != fin; ++c)
+            texto[n++] = QLatin1Char(*c);
+        modelo.AgregarCelda(QStringView(texto, n));
+        return;
+    }
+    default: {
+        const QString texto = regional.Texto(v);
+        modelo.AgregarCelda(primera ? SinBlancos(texto) : QStringView(Cadenas::Compartida().TextoPantalla(texto)));
+        return;
+    }
+    }
+}
+
+} // namespace
+
 void Lib_FrmCons3::Leer(db::Recordset &rs)
 {
     const Cadenas &cadenas = Cadenas::Compartida();
@@ -417,8 +496,9 @@ void Lib_FrmCons3::Leer(db::Recordset &rs)
     const QVariant niveles[] = {StkNivel1, StkNivel2, StkNivel3, StkNivel4};
 
     // The rows that start checked: those whose return value the defaults hold.
+    // A return column the statement lacks checks none.
     db::Field *devuelto = nullptr;
-    if (CheckBoxes) {
+    if (CheckBoxes && !ValoresDefault.isEmpty()) {
         try {
             devuelto = &campos.Item(CampoDevuelto);
         } catch (const ErrorEjecucion &) {
@@ -426,38 +506,33 @@ void Lib_FrmCons3::Leer(db::Recordset &rs)
         }
     }
 
-    const auto texto = [&](db::Field *f) {
-        const QVariant v = f->Value();
-        return v.metaType().id() == QMetaType::QString ? v.toString() : regional.Texto(v);
-    };
-
     m_modelo->ComenzarLlenado(rs.RecordCount());
-    QVarLengthArray<QString, 32> fila(n);
     while (!rs.Eof()) {
         bool seguir = true;
         for (;;) {
+            bool empezada = false;
             try {
                 qint32 color = -1;
-                if (puntoPedido && stock) {
-                    const double p = puntoPedido->Value().toDouble();
-                    const double s = stock->Value().toDouble();
-                    const QVariant &c = niveles[SentenciasConsulta::NivelStock(p, s) - 1];
-                    const QString t = c.toString().trimmed();
+                if (puntoPedido && stock && colorear) {
+                    const double p = puntoPedido->ValorActual().toDouble();
+                    const double s = stock->ValorActual().toDouble();
+                    const QString c = niveles[SentenciasConsulta::NivelStock(p, s) - 1].toString().trimmed();
                     bool esNumero = false;
-                    const double numero = t.toDouble(&esNumero);
-                    if (colorear && !t.isEmpty() && esNumero)
+                    const double numero = c.toDouble(&esNumero);
+                    if (!c.isEmpty() && esNumero)
                         color = qint32(qint64(std::llround(numero)) & 0xFFFFFF);
                 }
                 bool marcada = false;
-                if (devuelto && !ValoresDefault.isEmpty())
-                    marcada = ValoresDefault.contains(cadenas.Recortar(texto(devuelto)), CI);
-                for (qint32 i = 0; i < n; ++i)
-                    fila[i] = i == 0 ? cadenas.Recortar(texto(celdas[0])) : cadenas.TextoPantalla(texto(celdas[i]));
+                if (devuelto)
+                    marcada = ValoresDefault.contains(cadenas.Recortar(regional.Texto(devuelto->ValorActual())), CI);
                 m_modelo->AgregarFila(marcada, color);
+                empezada = true;
                 for (qint32 i = 0; i < n; ++i)
-                    m_modelo->AgregarCelda(fila[i]);
+                    AgregarValor(*m_modelo, celdas[i]->ValorActual(), i == 0, regional);
                 break;
             } catch (const ErrorEjecucion &e) {
+                if (empezada)
+                    m_modelo->DescartarFila();
                 const Pasos::Accion a = TratarCarga(e);
                 if (a == Pasos::Accion::Repetir)
                     continue;

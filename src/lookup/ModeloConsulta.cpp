@@ -90,6 +90,20 @@ void ModeloConsulta::AgregarCelda(QStringView texto)
     c.inicio.push_back(quint32(c.texto.size()));
 }
 
+void ModeloConsulta::DescartarFila()
+{
+    if (m_filas == 0)
+        return;
+    --m_filas;
+    m_marcas.pop_back();
+    m_colores.pop_back();
+    for (Columna &c : m_columnas) {
+        c.inicio.resize(size_t(m_filas) + 1);
+        c.texto.resize(c.inicio.back());
+    }
+    m_columnaLlenada = int(m_columnas.size());
+}
+
 void ModeloConsulta::TerminarLlenado()
 {
     if (m_filas > 0)

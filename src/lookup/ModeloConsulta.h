@@ -26,6 +26,8 @@ public:
     // Starts a new row; its cells follow column by column with AgregarCelda.
     void AgregarFila(bool marcada = false, qint32 color = -1);
     void AgregarCelda(QStringView texto);
+    // Takes back the row being added (a row that could not be read whole).
+    void DescartarFila();
     void TerminarLlenado();
 
     // ---- Reading and changing rows (rows in the list's current order) ----

@@ -1,6 +1,9 @@
 #include "Plataforma.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <QRegularExpression>
 #include <cstdlib>
 #include <unistd.h>
@@ -65,11 +68,8 @@ QString Regional::Texto(const QVariant &valor) const
     case QMetaType::Bool: return valor.toBool() ? QStringLiteral("Verdadero") : QStringLiteral("Falso");
     case QMetaType::Double:
     case QMetaType::Float: {
-        // Fifteen significant digits, as the suite's conversion keeps them.
-        QString t = QString::number(valor.toDouble(), 'g', 15);
-        if (t.contains(u'e'))
-            t = QString::number(valor.toDouble(), 'f', 4);
-        return t.replace(u'.', separadorDecimal);
+        QChar texto[40];
+        return QString(texto, TextoNumero(valor.toDouble(), texto));
     }
     case QMetaType::QDate: return FechaCorta(valor.toDate());
     case QMetaType::QDateTime: {
@@ -81,6 +81,49 @@ QString Regional::Texto(const QVariant &valor) const
     case QMetaType::QTime: return HoraLarga(valor.toTime());
     default: return valor.toString();
     }
+}
+
+qsizetype Regional::TextoNumero(double valor, QChar (&destino)[40]) const
+{
+    // Amounts and quantities have at most four decimals: such a number, below
+    // 10^11, is written from its whole ten-thousandths, which gives the same
+    // digits as the general conversion (fifteen significant digits always
+    // bring back the decimal the number was read from) at a fraction of its cost.
+    const double diezmilesimos = valor * 10000.0;
+    if (std::fabs(diezmilesimos) < 1e15 && !(valor == 0 && std::signbit(valor))) {
+        const qint64 entero = std::llround(diezmilesimos);
+        if (double(entero) / 10000.0 == valor) {
+            char cifras[24];
+            const qint64 absoluto = entero < 0 ? -entero : entero;
+            char *fin = std::to_chars(cifras, cifras + sizeof cifras, absoluto / 10000).ptr;
+            qint64 fraccion = absoluto % 10000;
+            qsizetype n = 0;
+            if (entero < 0)
+                destino[n++] = u'-';
+            for (const char *c = cifras; c != fin; ++c)
+                destino[n++] = QLatin1Char(*c);
+            if (fraccion != 0) {
+                destino[n++] = separadorDecimal;
+                for (int divisor = 1000; fraccion != 0; divisor /= 10) {
+                    destino[n++] = QLatin1Char(char('0' + fraccion / divisor));
+                    fraccion %= divisor;
+                }
+            }
+            return n;
+        }
+    }
+    // Fifteen significant digits, as the suite's conversion keeps them; a
+    // number that would need an exponent is written with four decimals.
+    char cifras[40];
+    auto escrito = std::to_chars(cifras, cifras + sizeof cifras, valor, std::chars_format::general, 15);
+    if (escrito.ec != std::errc() || std::find(cifras, escrito.ptr, 'e') != escrito.ptr)
+        escrito = std::to_chars(cifras, cifras + sizeof cifras, valor, std::chars_format::fixed, 4);
+    if (escrito.ec != std::errc())
+        return 0;
+    qsizetype n = 0;
+    for (const char *c = cifras; c != escrito.ptr && n < 40; ++c)
+        destino[n++] = *c == '.' ? separadorDecimal : QChar(QLatin1Char(*c));
+    return n;
 }
 
 Regional Plataforma::RegionalDelSistema()

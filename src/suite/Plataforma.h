@@ -27,6 +27,9 @@ struct Regional
     // this decimal separator and no grouping, a truth value as "Verdadero" or
     // "Falso", Null as the empty text.
     QString Texto(const QVariant &valor) const;
+    // A number as Texto writes it, into `destino`; returns its length. For
+    // readers of many cells: no text is allocated.
+    qsizetype TextoNumero(double valor, QChar (&destino)[40]) const;
 };
 
 // The process-wide platform pieces that tests replace: the clock, the regional

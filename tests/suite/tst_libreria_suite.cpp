@@ -4,7 +4,9 @@
 #include "suite/LibreriaSuite.h"
 #include "suite/Windows1252.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <limits>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +20,13 @@ private slots:
     void rellenarYFormatear();
     void valorNumerico_data();
     void valorNumerico();
+    void valorEntero_data();
+    void valorEntero();
+    void textoPantalla_data();
+    void textoPantalla();
+    void textoDeValor_data();
+    void textoDeValor();
+    void numerosComoLosEscribeLaSuite();
     void contarPalabras_data();
     void contarPalabras();
     void codificarIdaYVuelta_data();
@@ -85,6 +94,88 @@ void TstLibreriaSuite::valorNumerico()
     r.separadorDecimal = separador.at(0);
     Plataforma::EstablecerRegional(r);
     QCOMPARE(Cadenas::Compartida().ValorNumerico(texto), valor);
+}
+
+void TstLibreriaSuite::valorEntero_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<qint32>("valor");
+    QTest::newRow("entero") << "2400" << 2400;
+    QTest::newRow("media hacia arriba") << "1234,5" << 1235;
+    QTest::newRow("negativo") << "-7,5" << -8;
+    QTest::newRow("enorme, al límite") << "99999999999999" << std::numeric_limits<qint32>::max();
+    QTest::newRow("no es número") << "x12" << 0;
+}
+
+void TstLibreriaSuite::valorEntero()
+{
+    QFETCH(QString, texto);
+    QFETCH(qint32, valor);
+    EntornoPrueba entorno;
+    QCOMPARE(Cadenas::Compartida().ValorEntero(texto), valor);
+}
+
+void TstLibreriaSuite::textoPantalla_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("largo");
+    QTest::addColumn<QString>("visto");
+    QTest::newRow("relleno final fuera") << "ABC   " << 0 << "ABC";
+    QTest::newRow("blancos iniciales quedan") << "  ABC" << 0 << "  ABC";
+    QTest::newRow("saltos y tabuladores como blancos") << "a\r\nb\tc" << 0 << "a  b c";
+    QTest::newRow("cortado al largo") << "0000025    " << 5 << "00000";
+    QTest::newRow("más corto que el largo") << "A1" << 25 << "A1";
+}
+
+void TstLibreriaSuite::textoPantalla()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, largo);
+    QFETCH(QString, visto);
+    QCOMPARE(Cadenas::Compartida().TextoPantalla(texto, largo), visto);
+}
+
+void TstLibreriaSuite::textoDeValor_data()
+{
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("nulo") << QVariant() << "";
+    QTest::newRow("texto") << QVariant(QStringLiteral(" a ")) << " a ";
+    QTest::newRow("entero") << QVariant(-12) << "-12";
+    QTest::newRow("importe") << QVariant(1234.5) << "1234,5";
+    QTest::newRow("cuatro decimales") << QVariant(0.0001) << "0,0001";
+    QTest::newRow("quince cifras") << QVariant(1.0 / 3) << "0,333333333333333";
+    QTest::newRow("sin exponente") << QVariant(1e20) << "100000000000000000000,0000";
+    QTest::newRow("verdadero") << QVariant(true) << "Verdadero";
+    QTest::newRow("fecha sin hora") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "05/03/2024";
+    QTest::newRow("fecha y hora") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(8, 30))) << "05/03/2024 08:30:00";
+}
+
+void TstLibreriaSuite::textoDeValor()
+{
+    QFETCH(QVariant, valor);
+    QFETCH(QString, texto);
+    QCOMPARE(Regional().Texto(valor), texto);
+}
+
+// The quick way for amounts and the general conversion write the same digits.
+void TstLibreriaSuite::numerosComoLosEscribeLaSuite()
+{
+    Regional r;
+    r.separadorDecimal = u'.';
+    QRandomGenerator azar(7);
+    for (int i = 0; i < 200000; ++i) {
+        const double divisores[] = {1, 10, 100, 1000, 10000, 3, 7};
+        const double v = double(qint64(azar.generate64() % 2000000000000ULL) - 1000000000000LL) / divisores[i % 7];
+        QChar cifras[40];
+        const QString escrito(cifras, r.TextoNumero(v, cifras));
+        QString general = QString::asprintf("%.15g", v);
+        if (general.contains(u'e'))
+            general = QString::asprintf("%.4f", v);
+        QCOMPARE(escrito, general);
+    }
+    QChar cifras[40];
+    QCOMPARE(QString(cifras, r.TextoNumero(-0.0, cifras)), QStringLiteral("-0"));
 }
 
 void TstLibreriaSuite::contarPalabras_data()

@@ -91,6 +91,11 @@ private:
     static std::vector<QVariant> BloqueLibre();
     static void Devolver(std::vector<QVariant> &&bloque);
 
+public:
+    // Gives the kept blocks and the allocator's free pages back to the system:
+    // for a reader that has copied a large result elsewhere and holds it a while.
+    static void DevolverMemoria();
+
     std::vector<std::vector<QVariant>> m_bloques;
     size_t m_n = 0;
 };

@@ -105,6 +105,7 @@ QString citado(const QString &nombre)
 
 QString Field::Name() const { return m_d->columnas.at(m_i).nombre; }
 QVariant Field::Value() const { return m_d->celda(m_i); }
+const QVariant &Field::ValorActual() const { return m_d->celda(m_i); }
 
 QVariant Field::OriginalValue() const
 {

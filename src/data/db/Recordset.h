@@ -25,6 +25,9 @@ class Field
 public:
     QString Name() const;
     QVariant Value() const;           // a null QVariant for Null
+    // The same value without a copy, for readers of many cells; it stays valid
+    // until the recordset moves to another row or closes.
+    const QVariant &ValorActual() const;
     void SetValue(const QVariant &valor);
     QVariant OriginalValue() const;
     qint32 Type() const;              // DataTypeEnum

@@ -2,6 +2,8 @@
 
 #include "Motor.h"
 
+#include <malloc.h>
+
 namespace db {
 
 namespace {
@@ -113,6 +115,12 @@ std::vector<std::vector<QVariant>> &bloquesLibres()
     thread_local std::vector<std::vector<QVariant>> libres;
     return libres;
 }
+}
+
+void Celdas::DevolverMemoria()
+{
+    std::vector<std::vector<QVariant>>().swap(bloquesLibres());
+    ::malloc_trim(0);
 }
 
 std::vector<QVariant> Celdas::BloqueLibre()
