@@ -12,6 +12,7 @@
 #include "suite/LibreriaSuite.h"
 #include "suite/Pasos.h"
 #include "suite/Plataforma.h"
+#include "ui/Teclas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,12 +59,6 @@ QPushButton *BotonMover(QWidget *padre, const char *nombre, const QString &texto
     boton->setToolTip(ayuda);
     boton->setFixedWidth(boton->fontMetrics().horizontalAdvance(QStringLiteral(">>")) + 36);
     return boton;
-}
-
-// The VB-style shift mask of a key event: 1 shift, 2 control, 4 alt.
-int Mayusculas(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
 }
 
 }
@@ -432,7 +427,7 @@ bool FrmDefConsultas::eventFilter(QObject *objeto, QEvent *evento)
         return true;
     if (objeto == CmbDefinicion && evento->type() == QEvent::KeyPress) {
         const auto *tecla = static_cast<QKeyEvent *>(evento);
-        CmbDefinicion_KeyDown(tecla->key(), Mayusculas(tecla->modifiers()));
+        CmbDefinicion_KeyDown(tecla->key(), Teclas::Mayusculas(tecla->modifiers()));
         return Teclado::Compartido().TeclaAceptar(tecla->key());
     }
     return QWidget::eventFilter(objeto, evento);

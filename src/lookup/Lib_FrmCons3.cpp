@@ -1,6 +1,7 @@
 #include "Lib_FrmCons3.h"
 
 #include "AnchosConsulta.h"
+#include "LecturaConsulta.h"
 #include "ModeloConsulta.h"
 #include "SentenciasConsulta.h"
 #include "app/CadenaLanzamiento.h"
@@ -15,6 +16,7 @@
 #include "suite/Pasos.h"
 #include "suite/Plataforma.h"
 #include "ui/PrepararVentana.h"
+#include "ui/Teclas.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -60,43 +62,6 @@ constexpr qint32 kIndiceFueraDeRango = 35600;
 QColor ColorSuite(quint32 n)
 {
     return QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
-}
-
-// The key code the suite's handlers test (letters upper case, the numeric pad
-// apart from the digit row); 0 for a key they do not know.
-int CodigoTecla(const QKeyEvent *e)
-{
-    const int k = e->key();
-    if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        return 65 + (k - Qt::Key_A);
-    if (k >= Qt::Key_0 && k <= Qt::Key_9)
-        return (e->modifiers() & Qt::KeypadModifier ? 96 : 48) + (k - Qt::Key_0);
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
-        return 112 + (k - Qt::Key_F1);
-    switch (k) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
-    }
-}
-
-int Mayusculas(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
 }
 
 // The leading number of a text, with a full stop as decimal point; 0 when
@@ -403,148 +368,25 @@ void Lib_FrmCons3::Encolumnar(db::Recordset &rs)
     }
 }
 
-namespace {
-
-QStringView SinBlancosFinales(QStringView t)
-{
-    qsizetype f = t.size();
-    while (f > 0 && t.at(f - 1) == u' ')
-        --f;
-    return t.first(f);
-}
-
-QStringView SinBlancos(QStringView t)
-{
-    t = SinBlancosFinales(t);
-    qsizetype i = 0;
-    while (i < t.size() && t.at(i) == u' ')
-        ++i;
-    return t.sliced(i);
-}
-
-bool TieneControles(QStringView t)
-{
-    for (QChar c : t)
-        if (c.unicode() < 0x20)
-            return true;
-    return false;
-}
-
-// One cell of a row as the list shows it, added to the model without making a
-// text of its own where the value already is one: the first column trimmed,
-// the others through the display text.
-void AgregarValor(ModeloConsulta &modelo, const QVariant &v, bool primera, const Regional &regional)
-{
-    switch (v.typeId()) {
-    case QMetaType::QString: {
-        const QString &texto = *static_cast<const QString *>(v.constData());
-        const QStringView vista = primera ? SinBlancos(texto) : SinBlancosFinales(texto);
-        if (!primera && TieneControles(vista))
-            modelo.AgregarCelda(Cadenas::Compartida().TextoPantalla(texto));
-        else
-            modelo.AgregarCelda(vista);
-        return;
-    }
-    case QMetaType::Double: {
-        QChar cifras[40];
-        modelo.AgregarCelda(QStringView(cifras, regional.TextoNumero(v.toDouble(), cifras)));
-        return;
-    }
-    case QMetaType::Int:
-    case QMetaType::LongLong: {
-        char cifras[24];
-        const auto fin = std::to_chars(cifras, cifras + sizeof cifras, v.toLongLong()).ptr;
-        QChar texto[24];
-        qsizetype n = 0;
-        for (const char *c = cifras; c != fin; ++c)
-            texto[n++] = QLatin1Char(*c);
-        modelo.AgregarCelda(QStringView(texto, n));
-        return;
-    }
-    default: {
-        const QString texto = regional.Texto(v);
-        modelo.AgregarCelda(primera ? SinBlancos(texto) : QStringView(Cadenas::Compartida().TextoPantalla(texto)));
-        return;
-    }
-    }
-}
-
-} // namespace
-
 void Lib_FrmCons3::Leer(db::Recordset &rs)
 {
-    const Cadenas &cadenas = Cadenas::Compartida();
-    const Regional &regional = Plataforma::Configuracion();
-    db::Fields &campos = rs.Fields();
-    const qint32 n = campos.Count();
-    QVarLengthArray<db::Field *, 32> celdas;
-    for (qint32 i = 0; i < n; ++i)
-        celdas.append(&campos.Item(i));
-
-    // The stock of an article row decides its colour; a statement without the
-    // two stock columns leaves every row uncoloured.
-    db::Field *puntoPedido = nullptr, *stock = nullptr;
-    if (m_esArticulos) {
-        try {
-            puntoPedido = &campos.Item(QStringLiteral("PUNTOPEDIDO"));
-            stock = &campos.Item(QStringLiteral("Stock"));
-        } catch (const ErrorEjecucion &) {
-            puntoPedido = stock = nullptr;
+    LecturaConsulta::Opciones opciones;
+    opciones.esArticulos = m_esArticulos;
+    opciones.muestraStock = MuestraStock;
+    opciones.niveles[0] = StkNivel1;
+    opciones.niveles[1] = StkNivel2;
+    opciones.niveles[2] = StkNivel3;
+    opciones.niveles[3] = StkNivel4;
+    opciones.casillas = CheckBoxes;
+    opciones.campoDevuelto = CampoDevuelto;
+    opciones.valoresDefault = ValoresDefault;
+    LecturaConsulta::Leer(rs, *m_modelo, opciones, [](const ErrorEjecucion &e) {
+        switch (TratarCarga(e)) {
+        case Pasos::Accion::Repetir: return LecturaConsulta::Seguir::Repetir;
+        case Pasos::Accion::Siguiente: return LecturaConsulta::Seguir::Siguiente;
+        default: return LecturaConsulta::Seguir::Terminar;
         }
-    }
-    const bool colorear = MuestraStock.compare(QLatin1String("SI"), CI) == 0 && m_esArticulos;
-    const QVariant niveles[] = {StkNivel1, StkNivel2, StkNivel3, StkNivel4};
-
-    // The rows that start checked: those whose return value the defaults hold.
-    // A return column the statement lacks checks none.
-    db::Field *devuelto = nullptr;
-    if (CheckBoxes && !ValoresDefault.isEmpty()) {
-        try {
-            devuelto = &campos.Item(CampoDevuelto);
-        } catch (const ErrorEjecucion &) {
-            devuelto = nullptr;
-        }
-    }
-
-    m_modelo->ComenzarLlenado(rs.RecordCount());
-    while (!rs.Eof()) {
-        bool seguir = true;
-        for (;;) {
-            bool empezada = false;
-            try {
-                qint32 color = -1;
-                if (puntoPedido && stock && colorear) {
-                    const double p = puntoPedido->ValorActual().toDouble();
-                    const double s = stock->ValorActual().toDouble();
-                    const QString c = niveles[SentenciasConsulta::NivelStock(p, s) - 1].toString().trimmed();
-                    bool esNumero = false;
-                    const double numero = c.toDouble(&esNumero);
-                    if (!c.isEmpty() && esNumero)
-                        color = qint32(qint64(std::llround(numero)) & 0xFFFFFF);
-                }
-                bool marcada = false;
-                if (devuelto)
-                    marcada = ValoresDefault.contains(cadenas.Recortar(regional.Texto(devuelto->ValorActual())), CI);
-                m_modelo->AgregarFila(marcada, color);
-                empezada = true;
-                for (qint32 i = 0; i < n; ++i)
-                    AgregarValor(*m_modelo, celdas[i]->ValorActual(), i == 0, regional);
-                break;
-            } catch (const ErrorEjecucion &e) {
-                if (empezada)
-                    m_modelo->DescartarFila();
-                const Pasos::Accion a = TratarCarga(e);
-                if (a == Pasos::Accion::Repetir)
-                    continue;
-                seguir = a == Pasos::Accion::Siguiente;
-                break;
-            }
-        }
-        if (!seguir)
-            break;
-        rs.MoveNext();
-    }
-    m_modelo->TerminarLlenado();
+    });
 }
 
 int Lib_FrmCons3::IndiceColumna(const QString &Columna) const
@@ -805,9 +647,9 @@ bool Lib_FrmCons3::eventFilter(QObject *objeto, QEvent *evento)
             CmbSearch_LostFocus(int(i));
         else if (evento->type() == QEvent::KeyPress) {
             const auto *tecla = static_cast<QKeyEvent *>(evento);
-            const int codigo = CodigoTecla(tecla);
+            const int codigo = Teclas::Codigo(tecla);
             if (codigo == 116 || codigo == 40 || codigo == 38 || codigo == 34 || codigo == 33) {
-                CmbSearch_KeyDown(int(i), codigo, Mayusculas(tecla->modifiers()));
+                CmbSearch_KeyDown(int(i), codigo, Teclas::Mayusculas(tecla->modifiers()));
                 return true;
             }
         }
@@ -815,8 +657,8 @@ bool Lib_FrmCons3::eventFilter(QObject *objeto, QEvent *evento)
     }
     if (objeto == ListView1 && evento->type() == QEvent::KeyPress) {
         const auto *tecla = static_cast<QKeyEvent *>(evento);
-        const int codigo = CodigoTecla(tecla);
-        const int mayus = Mayusculas(tecla->modifiers());
+        const int codigo = Teclas::Codigo(tecla);
+        const int mayus = Teclas::Mayusculas(tecla->modifiers());
         // Moving through the rows and sideways stays the list's own.
         if (codigo >= 33 && codigo <= 40)
             return false;
