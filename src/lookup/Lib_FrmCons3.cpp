@@ -142,6 +142,7 @@ void Lib_FrmCons3::ArmarControles()
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setShowGrid(false);
     ListView1->setWordWrap(false);
+    ListView1->setTabKeyNavigation(false); // Tab leaves the list, as in every other control
     ListView1->setAlternatingRowColors(false);
     ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListView1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
