@@ -248,7 +248,11 @@ void Lib_ClsCons3::Generica(QString &sentencia, QString &CampoBusqueda, const QS
         lista.chop(1);
     const QString w = where.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ");
     sentencia = QStringLiteral("SELECT TOP ") + QString::number(top) + u' ' + lista + QStringLiteral(" FROM ") + nombre
-        + w + u' ' + where + QStringLiteral(" ORDER BY ") + CampoBusqueda;
+        + w + u' ' + where;
+    // Without a search column there is nothing to order by: an ORDER BY
+    // naming no column would make every server refuse the statement.
+    if (!CampoBusqueda.isEmpty())
+        sentencia += QStringLiteral(" ORDER BY ") + CampoBusqueda;
 }
 
 void Lib_ClsCons3::MostrarLista(const QString &sentencia, Coleccion &CmpsDevueltos, const QString &Clave,

@@ -189,7 +189,7 @@ void TstLibClsCons3::composicion_data()
         << "SELECT TOP 1000 PRECIO,DESCRIPCION,CODIGO FROM MA_GENERICA WHERE   (PRECIO > 1)  ORDER BY DESCRIPCION"
         << "DESCRIPCION";
     QTest::newRow("generic: only key columns")
-        << "MA_SOLOCLAVES" << "" << "-" << "SELECT TOP 1000  *  FROM MA_SOLOCLAVES  ORDER BY " << "";
+        << "MA_SOLOCLAVES" << "" << "-" << "SELECT TOP 1000  *  FROM MA_SOLOCLAVES " << "";
     QTest::newRow("generic: key columns of the tables that show them")
         << "v_mv_mutuales" << "" << "-"
         << "SELECT TOP 1000 FECHAHORA_MODIFICACION,NOMBRE,ID FROM v_mv_mutuales  ORDER BY FECHAHORA_MODIFICACION"
@@ -198,7 +198,7 @@ void TstLibClsCons3::composicion_data()
         << "V_TA_UNIDAD" << "" << "-" << "SELECT TOP 1000 Descripcion,IdUnidad FROM V_TA_UNIDAD  ORDER BY IdUnidad"
         << "IdUnidad";
     QTest::newRow("table that does not exist")
-        << "MA_NOEXISTE" << "" << "-" << "SELECT TOP 1000  *  FROM MA_NOEXISTE  ORDER BY " << "";
+        << "MA_NOEXISTE" << "" << "-" << "SELECT TOP 1000  *  FROM MA_NOEXISTE " << "";
 }
 
 void TstLibClsCons3::composicion()
