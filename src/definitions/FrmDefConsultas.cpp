@@ -1,6 +1,7 @@
 #include "FrmDefConsultas.h"
 
 #include "ArchivoConsultas.h"
+#include "ElegidorDefiniciones.h"
 #include "ListaDefiniciones.h"
 #include "ModeloDefiniciones.h"
 #include "app/ModSesion.h"
@@ -79,7 +80,7 @@ FrmDefConsultas::~FrmDefConsultas() = default;
 void FrmDefConsultas::ArmarControles()
 {
     Label1 = Control<QLabel>(this, "Label1", QStringLiteral("Nombre "));
-    CmbDefinicion = new QComboBox(this);
+    CmbDefinicion = new ElegidorDefiniciones(this);
     CmbDefinicion->setObjectName(QStringLiteral("CmbDefinicion"));
     CmbDefinicion->setModel(m_definiciones);
     CmbDefinicion->setPlaceholderText(QStringLiteral("Elija una definición"));
@@ -352,9 +353,11 @@ void FrmDefConsultas::CmbDefinicion_Click()
         TablaActual = tabla;
         DefinicionActual = nombre;
         Obtener_Campos(DefinicionActual);
-    } else if (nombre.compare(DefinicionActual, Qt::CaseInsensitive) != 0) {
+    } else if (nombre.compare(DefinicionActual, Qt::CaseInsensitive) != 0
+               || tabla.compare(TablaActual, Qt::CaseInsensitive) != 0) {
         // Columns moved between the lists are kept before another definition
-        // replaces them; a mere reordering is not.
+        // replaces them; a mere reordering is not. An entry of the same name
+        // for another table is another set of columns: the lists reload.
         if (Modificado)
             Guardar_Campos(DefinicionActual, TablaActual);
         DefinicionActual = nombre;
@@ -571,6 +574,8 @@ bool FrmDefConsultas::Guardar_Campos(const QString &Definicion, const QString &T
     const QString nombre = Definicion.trimmed();
     if (nombre.isEmpty())
         return true;
+    if (!ConfirmarTabla(nombre, Tabla))
+        return false;
     try {
         ArchivoConsultas::GuardarDefinicion(RutaConsultas, nombre, Tabla, Elegidas(), TxtWhere->toPlainText());
     } catch (const ErrorEjecucion &e) {
@@ -585,6 +590,26 @@ bool FrmDefConsultas::Guardar_Campos(const QString &Definicion, const QString &T
     }
     GrabaDfg(txtFields->property("Tag").toString(), txtFields->text());
     return true;
+}
+
+bool FrmDefConsultas::ConfirmarTabla(const QString &nombre, const QString &Tabla) const
+{
+    // Entries named alike share one record: storing it for another table
+    // takes the definition away from the table it was made for.
+    QString guardada;
+    try {
+        qint16 indice = 0;
+        if (ArchivoConsultas::ExisteEnAuxiliar(RutaConsultas, nombre, indice))
+            guardada = Cadenas::Compartida().Recortar(gRegConsulta.Tabla);
+    } catch (const ErrorEjecucion &) {
+        return true; // the store itself will tell what is wrong with the file
+    }
+    if (guardada.isEmpty() || guardada.compare(Tabla.trimmed(), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString pregunta = QStringLiteral("La definición %1 está guardada para %2. ¿Guardarla para %3?")
+                                 .arg(nombre, guardada, Tabla.trimmed());
+    return Operador().MsgBox(pregunta, DialogoOperador::vbYesNo | DialogoOperador::vbQuestion, TituloMensajes())
+        == DialogoOperador::vbYes;
 }
 
 void FrmDefConsultas::GrabarSwitch(const QString &clave, const QCheckBox *casilla, const QString &valorAux)

@@ -113,6 +113,9 @@ private:
     QString TamanoImagen() const;
     QStringList Elegidas() const;
     void GrabarSwitch(const QString &clave, const QCheckBox *casilla, const QString &valorAux = {});
+    // True when the record may be stored for `Tabla`: it is new, already of
+    // that table, or the operator agrees to move it.
+    bool ConfirmarTabla(const QString &nombre, const QString &Tabla) const;
 
     ModeloDefiniciones *m_definiciones;
     bool m_cargada = false;

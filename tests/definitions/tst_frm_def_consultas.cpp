@@ -87,6 +87,7 @@ private slots:
     void cambiarDeDefinicionGuardaSoloSiSeMovieron_data();
     void cambiarDeDefinicionGuardaSoloSiSeMovieron();
     void cuentasCompartenElRegistro();
+    void mismoNombreOtraTablaPreguntaAntesDeGuardar();
     void opcionesDeArticulos_data();
     void opcionesDeArticulos();
     void aceptarSinDefinicionElegida();
@@ -505,13 +506,23 @@ void TstFrmDefConsultas::cuentasCompartenElRegistro()
     elegir(*w, QStringLiteral("MA_CUENTAS"));
     QCOMPARE(Textos(w->lstSeleccionado), QStringLiteral("DESCRIPCION,CODIGO"));
     aplicar(*w, QStringLiteral("T0 >"));
-    // The view is the same definition: nothing is stored and nothing reloaded.
+    // The view shares the record by name but is another table: the moved
+    // column is stored for the table it was moved in, and the lists reload.
     elegir(*w, QStringLiteral("V_MA_CUENTAS"));
+    QCOMPARE(w->TablaActual, QStringLiteral("V_MA_CUENTAS"));
     QCOMPARE(Textos(w->lstSeleccionado), QStringLiteral("DESCRIPCION,CODIGO,IMPUTABLE"));
-    QCOMPARE(LeerArchivo(rutaConsultas()), m_archivoInicial);
-    w->CmdAceptar->click();
-
     QByteArray esperado = m_archivoInicial;
+    esperado.replace(7 * RegistroConsulta::kLargo, RegistroConsulta::kLargo,
+                     Registro("CUENTAS", "MA_CUENTAS", "|DESCRIPCION|CODIGO|IMPUTABLE|"));
+    QCOMPARE(LeerArchivo(rutaConsultas()), esperado);
+
+    // Storing it for the view asks first.
+    OperadorGuionado operador;
+    operador.responder(DialogoOperador::vbYes);
+    w->CmdAceptar->click();
+    QCOMPARE(operador.ultimo().texto,
+             QStringLiteral("La definición CUENTAS está guardada para MA_CUENTAS. ¿Guardarla para V_MA_CUENTAS?"));
+    QCOMPARE(operador.ultimo().estilo, int(DialogoOperador::vbYesNo | DialogoOperador::vbQuestion));
     esperado.replace(7 * RegistroConsulta::kLargo, RegistroConsulta::kLargo,
                      Registro("CUENTAS", "V_MA_CUENTAS", "|DESCRIPCION|CODIGO|IMPUTABLE|"));
     QCOMPARE(LeerArchivo(rutaConsultas()), esperado);
@@ -520,6 +531,37 @@ void TstFrmDefConsultas::cuentasCompartenElRegistro()
     w = abrir();
     elegir(*w, QStringLiteral("MA_CUENTAS"));
     QCOMPARE(Textos(w->lstSeleccionado), QStringLiteral("DESCRIPCION,CODIGO,IMPUTABLE"));
+}
+
+void TstFrmDefConsultas::mismoNombreOtraTablaPreguntaAntesDeGuardar()
+{
+    auto w = abrir();
+    elegir(*w, QStringLiteral("V_MA_CLIENTES"));
+    // The chooser tells the entries apart by their tables.
+    const int fila = w->CmbDefinicion->currentIndex();
+    QCOMPARE(w->CmbDefinicion->itemText(fila), QStringLiteral("CLIENTES"));
+    QCOMPARE(w->Definiciones()->index(fila).data(Qt::ToolTipRole).toString(), QStringLiteral("V_MA_CLIENTES"));
+    QVERIFY(Textos(w->lstTodos).contains(QStringLiteral("EMAIL")));
+    aplicar(*w, QStringLiteral("T0 >"));
+    const QByteArray limite = configuracion(w->txtFields->property("Tag").toString()).toUtf8();
+
+    OperadorGuionado operador;
+    operador.responder(DialogoOperador::vbNo);
+    w->CmdAceptar->click();
+    QCOMPARE(operador.ultimo().texto,
+             QStringLiteral("La definición CLIENTES está guardada para VT_CLIENTES. ¿Guardarla para V_MA_CLIENTES?"));
+    QCOMPARE(operador.ultimo().titulo, FrmDefConsultas::TituloMensajes());
+    // No stores nothing: neither the record nor the row limit.
+    QCOMPARE(LeerArchivo(rutaConsultas()), m_archivoInicial);
+    QCOMPARE(configuracion(w->txtFields->property("Tag").toString()).toUtf8(), limite);
+
+    // Going back to the customers' lookup view reloads its own columns; the
+    // answer No to storing the moved column keeps the record as it was.
+    operador.responder(DialogoOperador::vbNo);
+    elegir(*w, QStringLiteral("VT_CLIENTES"));
+    QCOMPARE(Textos(w->lstTodos), kTodosClientes);
+    QCOMPARE(LeerArchivo(rutaConsultas()), m_archivoInicial);
+    QCOMPARE(operador.pendientes(), 0);
 }
 
 // ---- Switches ----
