@@ -28,6 +28,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTextCursor>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
@@ -121,6 +123,8 @@ void FrmDefConsultas::ArmarControles()
     txtFields = new QLineEdit(this);
     txtFields->setObjectName(QStringLiteral("txtFields"));
     txtFields->setProperty("Tag", QStringLiteral("TopConsArt"));
+    // The lookups take the row limit as a whole number: nothing else can be typed.
+    txtFields->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), txtFields));
     txtFields->setMaximumWidth(txtFields->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
     // Shown once a definition is chosen; the place stays so nothing jumps.
     for (QWidget *w : {static_cast<QWidget *>(lblTop), static_cast<QWidget *>(txtFields)}) {
@@ -277,6 +281,7 @@ void FrmDefConsultas::Conectar()
     connect(CmdVerSql, &QPushButton::clicked, this, &FrmDefConsultas::CmdVerSql_Click);
     connect(CmdAceptar, &QPushButton::clicked, this, &FrmDefConsultas::CmdAceptar_Click);
     connect(cmdVer, &QPushButton::clicked, this, &FrmDefConsultas::cmdVer_Click);
+    connect(TxtWhere, &QPlainTextEdit::textChanged, this, &FrmDefConsultas::TxtWhere_Change);
     connect(CmdCancelar, &QPushButton::clicked, this, &FrmDefConsultas::cmdCancelar_Click);
 }
 
@@ -403,7 +408,10 @@ void FrmDefConsultas::CmbDefinicion_KeyDown(int KeyCode, int)
     CmbDefinicion->setCurrentIndex(Indice);
     if (sinEleccion)
         CmbDefinicion_Click();
-    // Reloads what the file holds: changes not yet saved are dropped.
+    // Reloads what the file holds. Columns moved since are kept first, as
+    // leaving the definition keeps them: Enter never loses work.
+    if (Modificado)
+        Guardar_Campos(DefinicionActual, TablaActual);
     Obtener_Campos(EntradaElegida().trimmed().left(kAnchoNombre));
 }
 
@@ -574,6 +582,18 @@ bool FrmDefConsultas::Guardar_Campos(const QString &Definicion, const QString &T
     const QString nombre = Definicion.trimmed();
     if (nombre.isEmpty())
         return true;
+    // A record holds 500 characters of field list: a longer one would keep a
+    // column name cut in half.
+    const qsizetype largo = ArchivoConsultas::ArmarListaCampos(Elegidas()).size();
+    if (largo > RegistroConsulta::kAnchoCampos) {
+        Operador().MsgBox(QStringLiteral("Las columnas elegidas para %1 ocupan %2 caracteres y la definición admite "
+                                         "%3. Quite alguna columna y vuelva a guardar; no se guardó nada.")
+                              .arg(nombre)
+                              .arg(largo)
+                              .arg(RegistroConsulta::kAnchoCampos),
+                          DialogoOperador::vbOKOnly | DialogoOperador::vbExclamation, TituloMensajes());
+        return false;
+    }
     if (!ConfirmarTabla(nombre, Tabla))
         return false;
     try {
@@ -662,6 +682,26 @@ void FrmDefConsultas::Form_Unload()
 {
     RegistrarEgreso();
     Plataforma::TerminarPrograma();
+}
+
+void FrmDefConsultas::TxtWhere_Change()
+{
+    // The record keeps 500 characters of condition: what goes beyond is
+    // refused as it is typed or pasted, not cut when the record is written.
+    const QString texto = TxtWhere->toPlainText();
+    if (texto.size() <= RegistroConsulta::kAnchoCondicion) {
+        m_condicionValida = texto;
+        return;
+    }
+    const QSignalBlocker bloqueo(TxtWhere);
+    const int cursor = qMin(int(m_condicionValida.size()), TxtWhere->textCursor().position());
+    TxtWhere->setPlainText(m_condicionValida);
+    QTextCursor c = TxtWhere->textCursor();
+    c.setPosition(cursor);
+    TxtWhere->setTextCursor(c);
+    Operador().MsgBox(QStringLiteral("La condición admite hasta %1 caracteres; el texto que la pasaba no se agregó.")
+                          .arg(RegistroConsulta::kAnchoCondicion),
+                      DialogoOperador::vbOKOnly | DialogoOperador::vbExclamation, TituloMensajes());
 }
 
 // ---- SQL view and preview ----

@@ -93,6 +93,7 @@ public:
     void cmdVer_Click();
     void cmdCancelar_Click();
     void CmdVerSql_Click();
+    void TxtWhere_Change();
 
     // The chosen entry (padded display name and table); empty when none is chosen.
     QString EntradaElegida() const;
@@ -119,4 +120,5 @@ private:
 
     ModeloDefiniciones *m_definiciones;
     bool m_cargada = false;
+    QString m_condicionValida;
 };

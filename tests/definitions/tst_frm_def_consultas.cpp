@@ -88,6 +88,8 @@ private slots:
     void cambiarDeDefinicionGuardaSoloSiSeMovieron();
     void cuentasCompartenElRegistro();
     void mismoNombreOtraTablaPreguntaAntesDeGuardar();
+    void nadaCortadoSinAviso();
+    void limiteSoloNumerosEnteros();
     void opcionesDeArticulos_data();
     void opcionesDeArticulos();
     void aceptarSinDefinicionElegida();
@@ -564,6 +566,51 @@ void TstFrmDefConsultas::mismoNombreOtraTablaPreguntaAntesDeGuardar()
     QCOMPARE(operador.pendientes(), 0);
 }
 
+// The condition and the field list have 500 characters in the record: a
+// longer condition is refused as it comes, a longer field list at the save.
+void TstFrmDefConsultas::nadaCortadoSinAviso()
+{
+    auto w = abrir();
+    elegir(*w, QStringLiteral("MA_PRUEBA"));
+    OperadorGuionado operador;
+    operador.responder(DialogoOperador::vbOK);
+    w->TxtWhere->setPlainText(QString(490, u'x'));
+    w->TxtWhere->textCursor().insertText(QString(20, u'y')); // a paste that goes beyond
+    QCOMPARE(w->TxtWhere->toPlainText(), QString(490, u'x'));
+    QVERIFY(operador.ultimo().texto.contains(QStringLiteral("500")));
+    w->TxtWhere->textCursor().insertText(QString(10, u'y')); // exactly 500 is kept
+    QCOMPARE(w->TxtWhere->toPlainText().size(), 500);
+
+    // 30 columns of 20 letters do not fit: nothing is stored.
+    QString columnas;
+    for (int i = 0; i < 30; ++i)
+        columnas += QStringLiteral(", C%1").arg(i, 19, 10, QLatin1Char('0'));
+    ejecutar(QStringLiteral("CREATE TABLE MA_ANCHA (%1)").arg(columnas.mid(2)));
+    w.reset();
+    w = abrir();
+    elegir(*w, QStringLiteral("MA_ANCHA"));
+    aplicar(*w, QStringLiteral(">>"));
+    operador.responder(DialogoOperador::vbOK);
+    w->CmdAceptar->click();
+    QCOMPARE(operador.ultimo().texto,
+             QStringLiteral("Las columnas elegidas para ANCHA ocupan 631 caracteres y la definición admite 500. "
+                            "Quite alguna columna y vuelva a guardar; no se guardó nada."));
+    QCOMPARE(LeerArchivo(rutaConsultas()), m_archivoInicial);
+    QCOMPARE(operador.pendientes(), 0);
+}
+
+void TstFrmDefConsultas::limiteSoloNumerosEnteros()
+{
+    auto w = abrir();
+    elegir(*w, QStringLiteral("VT_CLIENTES"));
+    w->txtFields->clear();
+    w->txtFields->setFocus();
+    QTest::keyClicks(w->txtFields, QStringLiteral("2a5'0-"));
+    QCOMPARE(w->txtFields->text(), QStringLiteral("250"));
+    w->CmdAceptar->click();
+    QCOMPARE(configuracion(QStringLiteral("TopConsArt")), QStringLiteral("250|"));
+}
+
 // ---- Switches ----
 
 void TstFrmDefConsultas::opcionesDeArticulos_data()
@@ -708,14 +755,21 @@ void TstFrmDefConsultas::teclaAceptarEnElElegidor()
     QCOMPARE(w->TablaActual, TablaDeEntrada(primera));
     QVERIFY(w->lstTodos->count() + w->lstSeleccionado->count() > 0);
 
-    // Enter reloads the definition from the file and drops what was moved.
+    // Enter reloads the definition from the file, keeping first what was moved.
     elegir(*w, QStringLiteral("MA_PRUEBA"));
     aplicar(*w, QStringLiteral("T0 > S0 <"));
     QTest::keyClick(w->CmbDefinicion, Qt::Key_Enter);
-    QCOMPARE(Textos(w->lstTodos), QStringLiteral("A,D"));
-    QCOMPARE(Textos(w->lstSeleccionado), QStringLiteral("B,C"));
+    QCOMPARE(Textos(w->lstTodos), QStringLiteral("B,D"));
+    QCOMPARE(Textos(w->lstSeleccionado), QStringLiteral("C,A"));
     QVERIFY(!w->Modificado);
-    QCOMPARE(LeerArchivo(rutaConsultas()), m_archivoInicial);
+    QByteArray esperado = m_archivoInicial;
+    esperado.replace(11 * RegistroConsulta::kLargo, RegistroConsulta::kLargo, Registro("PRUEBA", "MA_PRUEBA", "|C|A|"));
+    QCOMPARE(LeerArchivo(rutaConsultas()), esperado);
+    // A mere reordering is no change: Enter drops it, as leaving does.
+    aplicar(*w, QStringLiteral("S1 ^"));
+    QTest::keyClick(w->CmbDefinicion, Qt::Key_Enter);
+    QCOMPARE(Textos(w->lstSeleccionado), QStringLiteral("C,A"));
+    QCOMPARE(LeerArchivo(rutaConsultas()), esperado);
 }
 
 // ---- SQL view ----
