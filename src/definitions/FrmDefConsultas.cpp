@@ -270,6 +270,12 @@ void FrmDefConsultas::Conectar()
 {
     connect(CmbDefinicion, &QComboBox::activated, this, &FrmDefConsultas::CmbDefinicion_Click);
     CmbDefinicion->installEventFilter(this);
+    // Enter works the keyboard as the mouse does: on a button it presses it,
+    // in a column list it moves the current column as a double click does.
+    lstTodos->installEventFilter(this);
+    lstSeleccionado->installEventFilter(this);
+    for (QPushButton *boton : findChildren<QPushButton *>())
+        boton->installEventFilter(this);
     connect(cmdAgregar, &QPushButton::clicked, this, &FrmDefConsultas::cmdAgregar_Click);
     connect(cmdAgregarTodos, &QPushButton::clicked, this, &FrmDefConsultas::cmdAgregarTodos_Click);
     connect(cmdQuitar, &QPushButton::clicked, this, &FrmDefConsultas::cmdQuitar_Click);
@@ -440,6 +446,21 @@ bool FrmDefConsultas::eventFilter(QObject *objeto, QEvent *evento)
         const auto *tecla = static_cast<QKeyEvent *>(evento);
         CmbDefinicion_KeyDown(tecla->key(), Teclas::Mayusculas(tecla->modifiers()));
         return Teclado::Compartido().TeclaAceptar(tecla->key());
+    }
+    if (evento->type() == QEvent::KeyPress
+        && Teclado::Compartido().TeclaAceptar(static_cast<QKeyEvent *>(evento)->key())) {
+        if (objeto == lstTodos) {
+            lstTodos_DblClick();
+            return true;
+        }
+        if (objeto == lstSeleccionado) {
+            lstSeleccionado_DblClick();
+            return true;
+        }
+        if (auto *boton = qobject_cast<QPushButton *>(objeto)) {
+            boton->click();
+            return true;
+        }
     }
     return QWidget::eventFilter(objeto, evento);
 }

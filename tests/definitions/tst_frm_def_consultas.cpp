@@ -90,6 +90,7 @@ private slots:
     void mismoNombreOtraTablaPreguntaAntesDeGuardar();
     void nadaCortadoSinAviso();
     void limiteSoloNumerosEnteros();
+    void enterComoElRaton();
     void opcionesDeArticulos_data();
     void opcionesDeArticulos();
     void aceptarSinDefinicionElegida();
@@ -609,6 +610,23 @@ void TstFrmDefConsultas::limiteSoloNumerosEnteros()
     QCOMPARE(w->txtFields->text(), QStringLiteral("250"));
     w->CmdAceptar->click();
     QCOMPARE(configuracion(QStringLiteral("TopConsArt")), QStringLiteral("250|"));
+}
+
+void TstFrmDefConsultas::enterComoElRaton()
+{
+    auto w = abrir();
+    elegir(*w, QStringLiteral("MA_PRUEBA"));
+    w->lstTodos->setCurrentRow(0);
+    QTest::keyClick(w->lstTodos, Qt::Key_Return);
+    QCOMPARE(Textos(w->lstSeleccionado), QStringLiteral("B,C,A"));
+    w->lstSeleccionado->setCurrentRow(0);
+    QTest::keyClick(w->lstSeleccionado, Qt::Key_Enter);
+    QCOMPARE(Textos(w->lstSeleccionado), QStringLiteral("C,A"));
+    QTest::keyClick(w->cmdAgregarTodos, Qt::Key_Return);
+    QCOMPARE(Textos(w->lstTodos), QString());
+    QTest::keyClick(w->CmdAceptar, Qt::Key_Return);
+    QCOMPARE(ArchivoConsultas::CargarDefinicion(rutaConsultas(), QStringLiteral("PRUEBA")).columnas.join(u','),
+             QStringLiteral("C,A,D,B"));
 }
 
 // ---- Switches ----
