@@ -247,10 +247,11 @@ void frmAcceso::Disponer()
     setTabOrder(TxtDbName, TxtServidor);
     setTabOrder(TxtServidor, TxtPuerto);
     setTabOrder(TxtPuerto, CboPlataformaDB);
-    setTabOrder(CboPlataformaDB, bcAceptar);
+    // A registered connection is picked before connecting with it.
+    setTabOrder(CboPlataformaDB, lstBases);
+    setTabOrder(lstBases, bcAceptar);
     setTabOrder(bcAceptar, bcCancelar);
-    setTabOrder(bcCancelar, lstBases);
-    setTabOrder(lstBases, CmdRegistrar);
+    setTabOrder(bcCancelar, CmdRegistrar);
     setTabOrder(CmdRegistrar, CmdLineaComando);
     setTabOrder(CmdLineaComando, Label8);
 }
@@ -356,22 +357,24 @@ void frmAcceso::TxtUserId_GotFocus()
     MensajeInicial(TxtUserId);
 }
 
+// Enter moves along the boxes as Tab does: the box's text (its hint, when it
+// shows one) comes selected, so what is typed replaces it.
 void frmAcceso::TxtUserId_KeyPress(int KeyAscii)
 {
     if (Teclado::Compartido().TeclaAceptar(KeyAscii))
-        TxtUserPassword->setFocus();
+        TxtUserPassword->setFocus(Qt::TabFocusReason);
 }
 
 void frmAcceso::TxtUserPassword_KeyPress(int KeyAscii)
 {
     if (Teclado::Compartido().TeclaAceptar(KeyAscii))
-        TxtDbName->setFocus();
+        TxtDbName->setFocus(Qt::TabFocusReason);
 }
 
 void frmAcceso::TxtDbName_KeyPress(int KeyAscii)
 {
     if (Teclado::Compartido().TeclaAceptar(KeyAscii))
-        TxtServidor->setFocus();
+        TxtServidor->setFocus(Qt::TabFocusReason);
 }
 
 void frmAcceso::TxtServidor_KeyPress(int KeyAscii)

@@ -239,14 +239,15 @@ void TstAcceso::cajasEnElMarcoYOrdenDeTabulacion()
     QVERIFY(ventana.Label8->text().contains(frmAcceso::DireccionWeb()));
     QVERIFY(ventana.minimumSize() != ventana.maximumSize()); // resizable
 
-    // Tab walks the boxes in reading order, then the buttons that act on them.
+    // Tab walks the boxes in reading order, the registered connections, then
+    // the buttons that act on them.
     ventana.show();
     QApplication::setActiveWindow(&ventana);
     QVERIFY(QTest::qWaitForWindowActive(&ventana));
     ventana.TxtUserId->setFocus();
     const QList<QWidget *> orden{ventana.TxtUserPassword, ventana.TxtDbName, ventana.TxtServidor,
-                                 ventana.TxtPuerto, ventana.CboPlataformaDB, ventana.bcAceptar, ventana.bcCancelar,
-                                 ventana.lstBases, ventana.CmdRegistrar, ventana.CmdLineaComando};
+                                 ventana.TxtPuerto, ventana.CboPlataformaDB, ventana.lstBases, ventana.bcAceptar,
+                                 ventana.bcCancelar, ventana.CmdRegistrar, ventana.CmdLineaComando};
     for (QWidget *siguiente : orden) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), siguiente);
@@ -306,6 +307,17 @@ void TstAcceso::enterRecorreLasCajasSinConectar()
         QVERIFY(ventana->isVisible());
         QVERIFY(!ventana->Aceptar);
     }
+    // What is typed after Enter replaces the hint, as after Tab.
+    ventana->TxtUserId->setFocus();
+    for (const char *texto : {"JUAN", "juan", "EMPRESA", "LOCAL"}) {
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(texto));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QCOMPARE(ventana->TxtUserId->text(), QStringLiteral("JUAN"));
+    QCOMPARE(ventana->TxtUserPassword->text(), QStringLiteral("juan"));
+    QCOMPARE(ventana->TxtDbName->text(), QStringLiteral("EMPRESA"));
+    QCOMPARE(ventana->TxtServidor->text(), QStringLiteral("LOCAL"));
+
     // The keypad's Enter does the same.
     ventana->TxtDbName->setFocus();
     QTest::keyClick(ventana->TxtDbName, Qt::Key_Enter, Qt::KeypadModifier);

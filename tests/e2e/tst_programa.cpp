@@ -28,6 +28,7 @@ private slots:
     void tresIntentosFallidosTerminan();
     void lineaVaciaMuestraElAcceso();
     void vistaPreviaDeClientes();
+    void accesoConEnter();
 
 private:
     void iniciar(const QStringList &argumentos);
@@ -234,6 +235,18 @@ void TstPrograma::vistaPreviaDeClientes()
     tecla(editor, QStringLiteral("alt+v"));
     tecla(consulta, QStringLiteral("alt+c"));
     QVERIFY(esperarVentana(editor));
+    ::kill(pid_t(m_programa.processId()), SIGTERM);
+    QVERIFY(terminar());
+}
+
+void TstPrograma::accesoConEnter()
+{
+    iniciar({});
+    // Each Enter takes the next box with its hint selected: what is typed replaces it.
+    tecla(QStringLiteral("Control de Acceso"),
+          QStringLiteral("J U A N Return j u a n Return E M P R E S A Return L O C A L Return Return"));
+    QVERIFY(esperarVentana(QStringLiteral("Definición de Consultas del Sistema")));
+    QCOMPARE(consultar(QStringLiteral("SELECT Usuario FROM Control_Acceso")), QStringLiteral("JUAN"));
     ::kill(pid_t(m_programa.processId()), SIGTERM);
     QVERIFY(terminar());
 }
