@@ -191,12 +191,15 @@ void frmAcceso::Disponer()
     datos->addWidget(TxtUserPassword, 1, 1, 1, 3);
     datos->addWidget(lblBaseDatos, 2, 0);
     datos->addWidget(TxtDbName, 2, 1, 1, 3);
+    // The server box is as wide as the others, so its hint shows whole; the
+    // port goes beside the platform, which needs the room less.
     datos->addWidget(lblServidor, 3, 0);
-    datos->addWidget(TxtServidor, 3, 1);
-    datos->addWidget(lblPuerto, 3, 2);
-    datos->addWidget(TxtPuerto, 3, 3);
+    datos->addWidget(TxtServidor, 3, 1, 1, 3);
+
     datos->addWidget(lblPlataforma, 4, 0);
-    datos->addWidget(CboPlataformaDB, 4, 1, 1, 3);
+    datos->addWidget(CboPlataformaDB, 4, 1);
+    datos->addWidget(lblPuerto, 4, 2);
+    datos->addWidget(TxtPuerto, 4, 3);
     datos->setColumnStretch(1, 1);
     datos->setRowStretch(5, 1);
 
@@ -240,7 +243,10 @@ void frmAcceso::Disponer()
     disposicion->addLayout(pie);
 
     lstBases->setMinimumWidth(220);
-    fraDatos->setMinimumWidth(340);
+    // Wide enough for the longest hint, the server's, beside the labels.
+    const int etiquetas = qMax(lblBaseDatos->sizeHint().width(), lblPlataforma->sizeHint().width());
+    const int ayuda = TxtServidor->fontMetrics().horizontalAdvance(TextoAyuda(TxtServidor->objectName()));
+    fraDatos->setMinimumWidth(qMax(340, 28 + etiquetas + 10 + ayuda + 24));
 
     setTabOrder(TxtUserId, TxtUserPassword);
     setTabOrder(TxtUserPassword, TxtDbName);

@@ -271,6 +271,12 @@ void TstAcceso::ayudasIniciales()
     ventana.TxtUserId->setFocus();
     QCOMPARE(ventana.TxtUserId->text(), QStringLiteral("Ingrese el usuario"));
     QCOMPARE(ventana.TxtUserId->selectedText(), QStringLiteral("Ingrese el usuario"));
+
+    // Every box shows its hint whole, the server's, the longest, included.
+    for (QLineEdit *caja : {ventana.TxtUserId, ventana.TxtDbName, ventana.TxtServidor}) {
+        const QString ayuda = frmAcceso::TextoAyuda(caja->objectName());
+        QVERIFY2(caja->width() - 8 >= caja->fontMetrics().horizontalAdvance(ayuda), qPrintable(caja->objectName()));
+    }
 }
 
 void TstAcceso::ayudaVuelveAlVaciarYSeReemplazaAlEscribir()
