@@ -629,8 +629,26 @@ bool FrmDefConsultas::Guardar_Campos(const QString &Definicion, const QString &T
             DialogoOperador::vbOKOnly | DialogoOperador::vbCritical, TituloMensajes());
         return false;
     }
-    GrabaDfg(txtFields->property("Tag").toString(), txtFields->text());
+    GrabarLimite();
     return true;
+}
+
+void FrmDefConsultas::GrabarLimite()
+{
+    // The configuration's writer passes over its failures: what was stored is
+    // read back, so a limit that did not reach the table is never shown as saved.
+    const QString clave = txtFields->property("Tag").toString();
+    const QString escrito = txtFields->text().trimmed();
+    GrabaDfg(clave, escrito);
+    const QString guardado = Cfg(clave).trimmed();
+    if (guardado == escrito)
+        return;
+    Operador().MsgBox(QStringLiteral("No se pudo guardar el Top de Consulta %1 en la configuración. %2")
+                          .arg(escrito.isEmpty() ? QStringLiteral("vacío") : escrito,
+                               guardado.isEmpty() ? QStringLiteral("No hay un valor guardado.")
+                                                  : QStringLiteral("Sigue guardado %1.").arg(guardado)),
+                      DialogoOperador::vbOKOnly | DialogoOperador::vbExclamation, TituloMensajes());
+    txtFields->setText(guardado);
 }
 
 bool FrmDefConsultas::ConfirmarTabla(const QString &nombre, const QString &Tabla) const

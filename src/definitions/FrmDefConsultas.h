@@ -114,6 +114,7 @@ private:
     QString TamanoImagen() const;
     QStringList Elegidas() const;
     void GrabarSwitch(const QString &clave, const QCheckBox *casilla, const QString &valorAux = {});
+    void GrabarLimite();
     // True when the record may be stored for `Tabla`: it is new, already of
     // that table, or the operator agrees to move it.
     bool ConfirmarTabla(const QString &nombre, const QString &Tabla) const;

@@ -610,6 +610,19 @@ void TstFrmDefConsultas::limiteSoloNumerosEnteros()
     QCOMPARE(w->txtFields->text(), QStringLiteral("250"));
     w->CmdAceptar->click();
     QCOMPARE(configuracion(QStringLiteral("TopConsArt")), QStringLiteral("250|"));
+
+    // A limit the table refuses is told, and the box shows what stayed stored.
+    QVERIFY(prueba::EjecutarSqlite(m_entorno->carpeta() + QStringLiteral("datos/EMPRESA.db"),
+                                   QStringLiteral("CREATE TRIGGER NO_TOP BEFORE UPDATE ON TA_CONFIGURACION "
+                                                  "WHEN NEW.CLAVE = 'TOPCONSART' BEGIN SELECT RAISE(ABORT, 'no'); END")));
+    w->txtFields->setText(QStringLiteral("300"));
+    OperadorGuionado operador;
+    operador.responder(DialogoOperador::vbOK);
+    w->CmdAceptar->click();
+    QCOMPARE(operador.ultimo().texto,
+             QStringLiteral("No se pudo guardar el Top de Consulta 300 en la configuración. Sigue guardado 250."));
+    QCOMPARE(w->txtFields->text(), QStringLiteral("250"));
+    QCOMPARE(configuracion(QStringLiteral("TopConsArt")), QStringLiteral("250|"));
 }
 
 void TstFrmDefConsultas::enterComoElRaton()
