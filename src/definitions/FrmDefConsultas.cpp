@@ -32,6 +32,7 @@
 #include <QTextCursor>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 using namespace ListaDefiniciones;
@@ -259,8 +260,8 @@ void FrmDefConsultas::ArmarDisposicion()
 
     QWidget *orden[] = {CmbDefinicion, lstTodos, cmdAgregar, cmdAgregarTodos, cmdQuitar, cmdQuitartodos,
                         lstSeleccionado, cmdSubir, cmdBajar, TxtWhere, txtFields, ChkNoBusquedaCodigo,
-                        ChkNoBusquedaCodigoArt, chkImagen, optTam.at(0), chkPantalla, CmdVerSql, TxtSql,
-                        cmdVer, CmdAceptar, CmdCancelar};
+                        ChkNoBusquedaCodigoArt, chkImagen, optTam.at(0), optTam.at(1), optTam.at(2), optTam.at(3),
+                        optTam.at(4), chkPantalla, CmdVerSql, TxtSql, cmdVer, CmdAceptar, CmdCancelar};
     for (size_t i = 1; i < std::size(orden); ++i)
         setTabOrder(orden[i - 1], orden[i]);
     setMinimumSize(minimumSizeHint().expandedTo(QSize(640, 520)));
@@ -287,6 +288,8 @@ void FrmDefConsultas::Conectar()
     connect(CmdVerSql, &QPushButton::clicked, this, &FrmDefConsultas::CmdVerSql_Click);
     connect(CmdAceptar, &QPushButton::clicked, this, &FrmDefConsultas::CmdAceptar_Click);
     connect(cmdVer, &QPushButton::clicked, this, &FrmDefConsultas::cmdVer_Click);
+    for (QRadioButton *opcion : std::as_const(optTam))
+        connect(opcion, &QRadioButton::toggled, this, &FrmDefConsultas::FocoTamanos);
     connect(TxtWhere, &QPlainTextEdit::textChanged, this, &FrmDefConsultas::TxtWhere_Change);
     connect(CmdCancelar, &QPushButton::clicked, this, &FrmDefConsultas::cmdCancelar_Click);
 }
@@ -401,6 +404,7 @@ void FrmDefConsultas::OpcionesArticulos(const QString &entrada)
         optTam[i]->setChecked(elegido == i);
         optTam[i]->setAutoExclusive(true);
     }
+    FocoTamanos();
 }
 
 void FrmDefConsultas::CmbDefinicion_KeyDown(int KeyCode, int)
@@ -674,6 +678,17 @@ bool FrmDefConsultas::ConfirmarTabla(const QString &nombre, const QString &Tabla
 void FrmDefConsultas::GrabarSwitch(const QString &clave, const QCheckBox *casilla, const QString &valorAux)
 {
     GrabaDfg(clave, casilla->isChecked() ? QStringLiteral("SI") : QStringLiteral("NO"), valorAux);
+}
+
+void FrmDefConsultas::FocoTamanos()
+{
+    // The sizes are one stop for Tab, the chosen one (the first when none
+    // is); the arrows move among them.
+    const bool alguna = std::any_of(optTam.cbegin(), optTam.cend(), [](const QRadioButton *o) { return o->isChecked(); });
+    for (int i = 0; i < optTam.size(); ++i) {
+        const bool parada = alguna ? optTam.at(i)->isChecked() : i == 0;
+        optTam.at(i)->setFocusPolicy(parada ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 QString FrmDefConsultas::TamanoImagen() const

@@ -115,6 +115,7 @@ private:
     QStringList Elegidas() const;
     void GrabarSwitch(const QString &clave, const QCheckBox *casilla, const QString &valorAux = {});
     void GrabarLimite();
+    void FocoTamanos();
     // True when the record may be stored for `Tabla`: it is new, already of
     // that table, or the operator agrees to move it.
     bool ConfirmarTabla(const QString &nombre, const QString &Tabla) const;

@@ -91,6 +91,7 @@ private slots:
     void nadaCortadoSinAviso();
     void limiteSoloNumerosEnteros();
     void enterComoElRaton();
+    void tabuladorPorElMarcoDeArticulos();
     void opcionesDeArticulos_data();
     void opcionesDeArticulos();
     void aceptarSinDefinicionElegida();
@@ -640,6 +641,30 @@ void TstFrmDefConsultas::enterComoElRaton()
     QTest::keyClick(w->CmdAceptar, Qt::Key_Return);
     QCOMPARE(ArchivoConsultas::CargarDefinicion(rutaConsultas(), QStringLiteral("PRUEBA")).columnas.join(u','),
              QStringLiteral("C,A,D,B"));
+}
+
+void TstFrmDefConsultas::tabuladorPorElMarcoDeArticulos()
+{
+    auto w = abrir();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    elegir(*w, QStringLiteral("V_MA_ARTICULOS"));
+    w->optTam.at(2)->setChecked(true);
+    w->ChkNoBusquedaCodigoArt->setFocus();
+    const QList<QWidget *> adelante{w->chkImagen, w->optTam.at(2), w->chkPantalla, w->CmdVerSql};
+    for (QWidget *siguiente : adelante) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), siguiente);
+    }
+    for (qsizetype i = adelante.size() - 2; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), adelante.at(i));
+    }
+    // Arrows move among the sizes.
+    w->optTam.at(2)->setFocus();
+    QTest::keyClick(w->optTam.at(2), Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->optTam.at(3)));
 }
 
 // ---- Switches ----
