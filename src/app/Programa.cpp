@@ -6,8 +6,8 @@
 #include "definitions/FrmDefConsultas.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/VentanasConsulta.h"
-#include "suite/LibreriaSuite.h"
 #include "ui/DialogoOperadorQt.h"
+#include "ui/VentanaAyuda.h"
 #include "ui/frmReconectar.h"
 
 #include <QApplication>
@@ -61,9 +61,8 @@ void Main()
     auto *editor = new FrmDefConsultas;
     editor->setAttribute(Qt::WA_DeleteOnClose);
     auto *ayuda = new QShortcut(QKeySequence::HelpContents, editor);
-    QObject::connect(ayuda, &QShortcut::activated, editor, [] {
-        Equipo::Compartido().AbrirDocumento(0, {}, ArchivoAyuda(), {}, {}, 1);
-    });
+    auto *ventanaAyuda = new VentanaAyuda(editor);
+    QObject::connect(ayuda, &QShortcut::activated, editor, [ventanaAyuda] { ventanaAyuda->Mostrar(ArchivoAyuda()); });
     editor->show();
 }
 
