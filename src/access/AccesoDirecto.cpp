@@ -67,7 +67,10 @@ QByteArray AccesoDirecto::Entrada(const QString &titulo, const QString &programa
                                          "Name=")
         + valorEntrada(titulo) + QStringLiteral("\nExec=")
         + valorEntrada(argumentoExec(programa) + u' ' + argumentoExec(cadenaLanzamiento))
-        + QStringLiteral("\nPath=") + valorEntrada(carpeta) + QStringLiteral("\nTerminal=false\n");
+        + QStringLiteral("\nPath=") + valorEntrada(carpeta)
+        + QStringLiteral("\nIcon=") + valorEntrada(Cadenas::Compartida().CarpetaConBarra(carpeta)
+                                                    + QStringLiteral("iconos/defconsultas.svg"))
+        + QStringLiteral("\nTerminal=false\n");
     return texto.toUtf8();
 }
 

@@ -6,11 +6,13 @@
 #include "definitions/FrmDefConsultas.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/VentanasConsulta.h"
+#include "suite/LibreriaSuite.h"
 #include "ui/DialogoOperadorQt.h"
 #include "ui/VentanaAyuda.h"
 #include "ui/frmReconectar.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QShortcut>
 #include <QSocketNotifier>
 
@@ -70,6 +72,8 @@ int EjecutarPrograma(int argc, char *argv[])
 {
     QApplication aplicacion(argc, argv);
     QApplication::setApplicationName(QStringLiteral("DefConsultas"));
+    // Every window carries the program's icon.
+    QApplication::setWindowIcon(QIcon(ContextoAplicacion::Compartido().ArchivoIcono()));
 
     DialogoOperadorQt dialogos;
     EstablecerOperador(&dialogos);

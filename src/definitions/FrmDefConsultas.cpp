@@ -127,13 +127,9 @@ void FrmDefConsultas::ArmarControles()
     // The lookups take the row limit as a whole number: nothing else can be typed.
     txtFields->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), txtFields));
     txtFields->setMaximumWidth(txtFields->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
-    // Shown once a definition is chosen; the place stays so nothing jumps.
-    for (QWidget *w : {static_cast<QWidget *>(lblTop), static_cast<QWidget *>(txtFields)}) {
-        QSizePolicy politica = w->sizePolicy();
-        politica.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(politica);
-        w->setVisible(false);
-    }
+    // Shown once a definition is chosen; hidden, they leave no empty band.
+    lblTop->setVisible(false);
+    txtFields->setVisible(false);
 
     TxtSql = new QPlainTextEdit(this);
     TxtSql->setObjectName(QStringLiteral("TxtSql"));
@@ -151,9 +147,6 @@ void FrmDefConsultas::ArmarControles()
         optTam.append(opcion);
     }
     chkPantalla = Control<QCheckBox>(frmArticulos, "chkPantalla", QStringLiteral("Mostrar pantalla completa"));
-    QSizePolicy politica = frmArticulos->sizePolicy();
-    politica.setRetainSizeWhenHidden(true);
-    frmArticulos->setSizePolicy(politica);
     frmArticulos->setVisible(false);
 
     ChkNoBusquedaCodigo = Control<QCheckBox>(this, "ChkNoBusquedaCodigo",
@@ -225,7 +218,6 @@ void FrmDefConsultas::ArmarDisposicion()
     generales->addLayout(filaTop);
     generales->addWidget(ChkNoBusquedaCodigo);
     generales->addWidget(ChkNoBusquedaCodigoArt);
-    generales->addStretch();
     opciones->addLayout(generales, 1);
 
     auto *articulos = new QVBoxLayout(frmArticulos);
@@ -245,10 +237,11 @@ void FrmDefConsultas::ArmarDisposicion()
     botonSql->addWidget(CmdVerSql);
     botonSql->addStretch();
     sql->addLayout(botonSql);
+    // The statement box takes the room the window has to spare: the whole
+    // statement shows, and no empty band is left where options are hidden.
     TxtSql->setMinimumHeight(alturaLinea * 2 + 12);
-    TxtSql->setMaximumHeight(alturaLinea * 4 + 12);
     sql->addWidget(TxtSql, 1);
-    raiz->addLayout(sql);
+    raiz->addLayout(sql, 2);
 
     auto *botones = new QHBoxLayout;
     botones->addStretch();

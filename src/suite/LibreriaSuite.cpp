@@ -51,6 +51,11 @@ void ContextoAplicacion::AsignarCarpeta(const QString &carpeta)
     m_carpeta = carpeta;
 }
 
+QString ContextoAplicacion::ArchivoIcono() const
+{
+    return CarpetaAplicacion() + QStringLiteral("iconos/defconsultas.svg");
+}
+
 void ContextoAplicacion::AsignarNombreEjecutable(const QString &nombre)
 {
     m_ejecutable = nombre;

@@ -25,6 +25,8 @@ public:
     void AsignarCarpeta(const QString &carpeta);
     // Tests and the start-up may name another executable.
     void AsignarNombreEjecutable(const QString &nombre);
+    // The program's icon, an SVG beside it (iconos/defconsultas.svg).
+    QString ArchivoIcono() const;
 
 private:
     QString m_carpeta;

@@ -658,6 +658,7 @@ void TstAcceso::accesoDirecto()
                                     + QStringLiteral("; @usuario=") + usuario
                                     + QStringLiteral("; @Password=; @ParametroAdicional=; vexa@ ; @UsuarioLogeado = ; @Caja=;")};
     QCOMPARE(argumentosExec(entrada.value("Exec")), esperados);
+    QCOMPARE(entrada.value("Icon"), m_entorno->carpeta() + QStringLiteral("iconos/defconsultas.svg"));
 
     const QString validador = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (validador.isEmpty())
