@@ -29,6 +29,7 @@ private slots:
     void lineaVaciaMuestraElAcceso();
     void vistaPreviaDeClientes();
     void accesoConEnter();
+    void editorConElTeclado();
 
 private:
     void iniciar(const QStringList &argumentos);
@@ -247,6 +248,26 @@ void TstPrograma::accesoConEnter()
           QStringLiteral("J U A N Return j u a n Return E M P R E S A Return L O C A L Return Return"));
     QVERIFY(esperarVentana(QStringLiteral("Definición de Consultas del Sistema")));
     QCOMPARE(consultar(QStringLiteral("SELECT Usuario FROM Control_Acceso")), QStringLiteral("JUAN"));
+    ::kill(pid_t(m_programa.processId()), SIGTERM);
+    QVERIFY(terminar());
+}
+
+void TstPrograma::editorConElTeclado()
+{
+    const QString editor = QStringLiteral("Definición de Consultas del Sistema");
+    iniciar({QStringLiteral("@Server=LOCAL; @DbName=EMPRESA; @Usuario=ADMIN; @Password=EMPRESA;")});
+    tecla(editor, QStringLiteral("C L I E N T E S Down Down Return"));
+    // Enter in "Todos los campos" moves its first column, CUIT, to the chosen ones.
+    tecla(editor, QStringLiteral("Tab Home Return"));
+    // Tab walks every visible control up to "Aceptar"; Enter presses it.
+    QStringList tabuladores;
+    for (int i = 0; i < 15; ++i)
+        tabuladores.append(QStringLiteral("Tab"));
+    tecla(editor, tabuladores.join(u' ') + QStringLiteral(" Return"));
+    QFile registros(Archivos::Ubicar(m_carpeta->path(), QStringLiteral("CONSULTAS.KVD")));
+    QVERIFY(registros.open(QIODevice::ReadOnly));
+    QVERIFY(registros.readAll().contains(QByteArray("VT_CLIENTES").leftJustified(100)
+                                         + "|RAZON_SOCIAL|CODIGO|CONTACTO|CUIT|"));
     ::kill(pid_t(m_programa.processId()), SIGTERM);
     QVERIFY(terminar());
 }
