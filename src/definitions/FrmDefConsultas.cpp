@@ -293,6 +293,9 @@ void FrmDefConsultas::showEvent(QShowEvent *evento)
 {
     Form_Load();
     QWidget::showEvent(evento);
+    // The window opens for the keyboard: the chooser has the focus, and shows it.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    CmbDefinicion->setFocus(Qt::TabFocusReason);
 }
 
 void FrmDefConsultas::Form_Load()

@@ -92,6 +92,7 @@ private slots:
     void limiteSoloNumerosEnteros();
     void enterComoElRaton();
     void tabuladorPorElMarcoDeArticulos();
+    void elElegidorTieneElFocoAlAbrir();
     void opcionesDeArticulos_data();
     void opcionesDeArticulos();
     void aceptarSinDefinicionElegida();
@@ -665,6 +666,17 @@ void TstFrmDefConsultas::tabuladorPorElMarcoDeArticulos()
     w->optTam.at(2)->setFocus();
     QTest::keyClick(w->optTam.at(2), Qt::Key_Right);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->optTam.at(3)));
+}
+
+void TstFrmDefConsultas::elElegidorTieneElFocoAlAbrir()
+{
+    auto w = abrir();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->CmbDefinicion));
+    // Focus frames are drawn from the start, not only after a first Tab.
+    QVERIFY(w->testAttribute(Qt::WA_KeyboardFocusChange));
 }
 
 // ---- Switches ----
