@@ -93,6 +93,7 @@ private slots:
     void enterComoElRaton();
     void tabuladorPorElMarcoDeArticulos();
     void elElegidorTieneElFocoAlAbrir();
+    void sinBandasVacias();
     void opcionesDeArticulos_data();
     void opcionesDeArticulos();
     void aceptarSinDefinicionElegida();
@@ -677,6 +678,22 @@ void TstFrmDefConsultas::elElegidorTieneElFocoAlAbrir()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->CmbDefinicion));
     // Focus frames are drawn from the start, not only after a first Tab.
     QVERIFY(w->testAttribute(Qt::WA_KeyboardFocusChange));
+}
+
+void TstFrmDefConsultas::sinBandasVacias()
+{
+    auto w = abrir();
+    w->resize(880, 660);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    // Nothing chosen: the hidden row limit and articles frame take no room.
+    const int hueco = w->ChkNoBusquedaCodigo->y() - (w->TxtWhere->y() + w->TxtWhere->height());
+    QVERIFY2(hueco < 20, qPrintable(QString::number(hueco)));
+    QVERIFY(w->CmdVerSql->y() - (w->ChkNoBusquedaCodigoArt->y() + w->ChkNoBusquedaCodigoArt->height()) < 20);
+    // The statement box takes what a taller window gives.
+    const int antes = w->TxtSql->height();
+    w->resize(880, 860);
+    QTRY_VERIFY(w->TxtSql->height() > antes + 40);
 }
 
 // ---- Switches ----
