@@ -9,8 +9,17 @@ bash "$raiz/scripts/instalar.sh"
 bash "$raiz/scripts/compilar.sh" --target DefConsultas crear_demo
 
 # The built-in server LOCAL is the embedded backend in the program's datos/ folder.
-if [ ! -f "$raiz/build/datos/EMPRESA.db" ]; then
-  "$raiz/build/crear_demo" "$raiz/build/datos"
+# A demo made before the text columns had the backend's own collation (they
+# said COLLATE NOCASE) is made anew; the old files are kept beside it.
+datos="$raiz/build/datos"
+if [ -f "$datos/EMPRESA.db" ] && [ "$(sqlite3 "$datos/EMPRESA.db" \
+     "SELECT COUNT(*) FROM sqlite_master WHERE sql LIKE '%COLLATE NOCASE%'" 2>/dev/null || echo 0)" != 0 ]; then
+  for base in EMPRESA KV_ESTADISTICAS; do
+    [ -f "$datos/$base.db" ] && mv -f "$datos/$base.db" "$datos/$base.db.anterior"
+  done
+fi
+if [ ! -f "$datos/EMPRESA.db" ]; then
+  "$raiz/build/crear_demo" "$datos"
 fi
 
 if (($#)); then

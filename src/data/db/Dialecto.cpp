@@ -261,16 +261,16 @@ QList<SentenciaTraducida> TraducirParaSqlite(const QString &sql, const OpcionesD
         funciones(t, op, definicion);
         if (!definicion) {
             fechasLiterales(t, op);
-            compararSinMayusculas(t);
+            compararSinMayusculas(t, op.colacion);
         }
         if (t.first().es("CREATE") && t.size() > 1 && t[1].es("TABLE")) {
-            crearTabla(t);
+            crearTabla(t, op.colacion);
         } else if (t.first().es("CREATE")) {
             for (qsizetype k = t.size() - 1; k >= 0; --k)
                 if (t[k].es("CLUSTERED") || t[k].es("NONCLUSTERED"))
                     t.remove(k);
         } else if (t.first().es("ALTER") && t.size() > 1 && t[1].es("TABLE")) {
-            for (const Tokens &a : agregarColumnas(t))
+            for (const Tokens &a : agregarColumnas(t, op.colacion))
                 resultado.append({Unir(a), ClaseSentencia::Comun, true});
             continue;
         }

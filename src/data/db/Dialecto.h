@@ -30,6 +30,10 @@ struct OpcionesDialecto
     // getDate() of the embedded backend is the program's clock (dc_ahora()); through
     // ODBC it is SQLite's own local time.
     bool relojPropio = true;
+    // The collation that compares texts as the server does. The embedded
+    // backend has one of its own (DC_TEXTO); through ODBC only SQLite's stock
+    // NOCASE is there.
+    QString colacion = QStringLiteral("NOCASE");
     std::function<TipoDeColumna(const QString &columna)> tipoColumna;
 };
 

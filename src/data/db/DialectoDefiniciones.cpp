@@ -12,7 +12,7 @@ bool esTipoTexto(const QString &tipo)
 
 // One column definition: texts ignore letter case and keep their declared length,
 // IDENTITY numbers the rows, a DEFAULT in parentheses is a plain constant.
-Tokens definirColumna(const Tokens &d, bool alAgregar)
+Tokens definirColumna(const Tokens &d, bool alAgregar, const QString &colacion)
 {
     if (d.isEmpty())
         return d;
@@ -60,7 +60,7 @@ Tokens definirColumna(const Tokens &d, bool alAgregar)
         r += tamano;
     }
     if (esTexto) {
-        r += texto(QStringLiteral("COLLATE NOCASE"));
+        r += texto(QStringLiteral("COLLATE ") + colacion);
         bool numero = false;
         const int n = largo.toInt(&numero);
         if (numero && n > 0)
@@ -128,7 +128,7 @@ bool esRestriccionDeTabla(const Token &x)
     return enLista(x, {"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK", "INDEX"});
 }
 
-void crearTabla(Tokens &t)
+void crearTabla(Tokens &t, const QString &colacion)
 {
     qsizetype abre = -1;
     for (qsizetype k = 0; k < t.size(); ++k)
@@ -153,7 +153,7 @@ void crearTabla(Tokens &t)
                 if (!x.es("CLUSTERED") && !x.es("NONCLUSTERED"))
                     nuevo.append(x);
         } else {
-            nuevo = definirColumna(d, false);
+            nuevo = definirColumna(d, false, colacion);
         }
         r += nuevo;
     }
@@ -162,7 +162,7 @@ void crearTabla(Tokens &t)
 }
 
 // "ALTER TABLE T ADD a …, b …" becomes one "ALTER TABLE T ADD COLUMN" per column.
-QList<Tokens> agregarColumnas(const Tokens &t)
+QList<Tokens> agregarColumnas(const Tokens &t, const QString &colacion)
 {
     qsizetype add = -1;
     for (qsizetype k = 0; k < t.size(); ++k)
@@ -181,7 +181,7 @@ QList<Tokens> agregarColumnas(const Tokens &t)
     for (const Tokens &d : partesEntreComas(t, desde, t.size())) {
         Tokens s = t.mid(0, add);
         s += texto(QStringLiteral("ADD COLUMN"));
-        Tokens col = definirColumna(d, true);
+        Tokens col = definirColumna(d, true, colacion);
         if (!col.isEmpty())
             col.first().espacio = QStringLiteral(" ");
         s += col;

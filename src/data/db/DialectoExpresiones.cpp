@@ -542,7 +542,7 @@ void fechasLiterales(Tokens &t, const OpcionesDialecto &op)
 }
 
 // Text compared with a literal ignores letter case, as with the server's collation.
-void compararSinMayusculas(Tokens &t)
+void compararSinMayusculas(Tokens &t, const QString &colacion)
 {
     for (qsizetype i = t.size() - 1; i >= 0; --i) {
         if (t[i].tipo != TipoToken::Cadena)
@@ -557,7 +557,7 @@ void compararSinMayusculas(Tokens &t)
         while (t[i].texto.size() > 2 && t[i].texto.at(t[i].texto.size() - 2) == u' ')
             t[i].texto.remove(t[i].texto.size() - 2, 1);
         t.insert(i + 1, Nuevo(TipoToken::Palabra, QStringLiteral("COLLATE")));
-        t.insert(i + 2, Nuevo(TipoToken::Palabra, QStringLiteral("NOCASE")));
+        t.insert(i + 2, Nuevo(TipoToken::Palabra, colacion));
     }
 }
 

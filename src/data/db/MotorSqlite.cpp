@@ -383,6 +383,7 @@ void MotorSqlite::abrir()
 
 void MotorSqlite::PrepararConexion(sqlite3 *db)
 {
+    sqlite3_create_collation_v2(db, kColacion.toUtf8().constData(), SQLITE_UTF8, nullptr, compararSinMayusculas, nullptr);
     sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, compararSinMayusculas, nullptr);
     sqlite3_create_function_v2(db, "dc_ahora", 0, SQLITE_UTF8, nullptr, funcionAhora, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funcionComo, nullptr,

@@ -33,11 +33,18 @@ public:
     void AsignarTiempoComando(int segundos) override;
     void CambiarBase(const QString &nombre) override;
 
-    // Gives a SQLite connection the server's ways: NOCASE and LIKE ignore the case
-    // of every letter and NOCASE also trailing blanks (as the server's default
-    // collation does), and getDate() reads the program's clock. Whatever writes
-    // a database of this backend directly calls it too, so that its indexes are
-    // ordered as the sessions read them.
+    // The collation of the text columns this backend creates and of its text
+    // comparisons: any letter's case and trailing blanks ignored, as the
+    // server's default collation compares. Its name is the backend's own, so
+    // that a tool that lacks it (the sqlite3 shell, the SQLite ODBC driver)
+    // refuses to maintain those indexes instead of ordering them otherwise.
+    static inline const QString kColacion = QStringLiteral("DC_TEXTO");
+
+    // Gives a SQLite connection the server's ways: DC_TEXTO, and LIKE ignoring
+    // the case of every letter; getDate() reads the program's clock. NOCASE
+    // keeps the same comparison for files made before DC_TEXTO, whose indexes
+    // were ordered by it. Whatever writes a database of this backend directly
+    // calls it too, so that its indexes are ordered as the sessions read them.
     static void PrepararConexion(sqlite3 *db);
 
     // The SQLite failure `rc` of this session as the provider's entries.

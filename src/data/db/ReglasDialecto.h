@@ -44,11 +44,11 @@ void funciones(Tokens &t, const OpcionesDialecto &op, bool definicion);
 // Day-first date literals meant for date columns, as the dates the database keeps.
 void fechasLiterales(Tokens &t, const OpcionesDialecto &op);
 // Literals compared with texts ignore letter case and trailing blanks.
-void compararSinMayusculas(Tokens &t);
+void compararSinMayusculas(Tokens &t, const QString &colacion);
 
 // CREATE TABLE with SQLite's column definitions.
-void crearTabla(Tokens &t);
+void crearTabla(Tokens &t, const QString &colacion);
 // "ALTER TABLE T ADD a …, b …" as one "ADD COLUMN" statement per column.
-QList<Tokens> agregarColumnas(const Tokens &t);
+QList<Tokens> agregarColumnas(const Tokens &t, const QString &colacion);
 
 }
