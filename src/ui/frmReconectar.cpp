@@ -2,10 +2,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -79,11 +80,16 @@ void frmReconectar::LimpiarPedidos()
 
 void frmReconectar::ProcesarEventos(int milisegundos)
 {
-    // The wait is spent serving the window, so it stays responsive.
-    QDeadlineTimer plazo(milisegundos);
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, qMax(1, int(plazo.remainingTime())));
-    } while (!plazo.hasExpired() && !m_Cancelar && !m_Reintentar);
+    // The wait sleeps in the event loop until its time is up or the operator
+    // answers: the window stays responsive and no processor time is spent.
+    QCoreApplication::processEvents();
+    if (milisegundos <= 0 || m_Cancelar || m_Reintentar)
+        return;
+    QEventLoop espera;
+    QTimer::singleShot(milisegundos, &espera, &QEventLoop::quit);
+    m_espera = &espera;
+    espera.exec();
+    m_espera = nullptr;
 }
 
 void frmReconectar::Cerrar()
@@ -94,16 +100,22 @@ void frmReconectar::Cerrar()
 void frmReconectar::CmdReintentar_Click()
 {
     m_Reintentar = true;
+    if (m_espera)
+        m_espera->quit();
 }
 
 void frmReconectar::cmdCancelar_Click()
 {
     m_Cancelar = true;
+    if (m_espera)
+        m_espera->quit();
 }
 
 void frmReconectar::closeEvent(QCloseEvent *evento)
 {
     // Closing the window by its frame means giving up, like "Cerrar Sistema".
     m_Cancelar = true;
+    if (m_espera)
+        m_espera->quit();
     evento->accept();
 }

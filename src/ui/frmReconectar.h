@@ -1,5 +1,7 @@
 #pragma once
 
+class QEventLoop;
+
 #include "data/VentanasDatos.h"
 
 #include <QDialog>
@@ -41,4 +43,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *evento) override;
+
+private:
+    // The wait under way, ended early by the operator's answer.
+    QEventLoop *m_espera = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <ctime>
 
 // The real reconnect window on a real lost connection: it keeps trying while it
 // stays responsive, and gives up on "Cerrar Sistema".
@@ -23,6 +24,7 @@ private slots:
     void cleanup();
     void reintentaHastaQueVuelve();
     void cerrarSistemaTerminaElPrograma();
+    void esperaSinGastarProcesador();
 
 private:
     QString archivo() const { return m_entorno->carpeta() + QStringLiteral("datos/EMPRESA.db"); }
@@ -98,6 +100,29 @@ void TstReconectar::cerrarSistemaTerminaElPrograma()
     QVERIFY_THROWS_EXCEPTION(ProgramaTerminado, DB_Dll::Compartido().AbrirRecordset(sql, rs));
     QVERIFY(!reintentarHabilitado);
     QCOMPARE(m_entorno->terminaciones(), 1);
+}
+
+// While it waits between attempts the window sleeps: a second of waiting costs
+// next to no processor time, and an answer ends the wait at once.
+void TstReconectar::esperaSinGastarProcesador()
+{
+    frmReconectar &v = *m_ventana;
+    v.Mostrar(QStringLiteral("SE PERDIÓ LA CONEXION"));
+    const std::clock_t antes = std::clock();
+    QElapsedTimer reloj;
+    reloj.start();
+    v.ProcesarEventos(1000);
+    const double cpu = double(std::clock() - antes) / CLOCKS_PER_SEC;
+    QVERIFY(reloj.elapsed() >= 990);
+    QVERIFY2(cpu < 0.1, qPrintable(QString::number(cpu)));
+
+    v.LimpiarPedidos();
+    QTimer::singleShot(100, &v, [&v] { v.CmdReintentar->click(); });
+    reloj.restart();
+    v.ProcesarEventos(5000);
+    QVERIFY(v.Reintentar());
+    QVERIFY2(reloj.elapsed() < 1000, qPrintable(QString::number(reloj.elapsed())));
+    v.Cerrar();
 }
 
 QTEST_MAIN(TstReconectar)
