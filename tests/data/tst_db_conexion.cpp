@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTest>
 #include <memory>
+#include <thread>
+#include <sqlite3.h>
 
 using namespace db;
 
@@ -38,6 +40,7 @@ private slots:
     void erroresComoLosDelServidor();
     void baseQueDesapareceEsConexionPerdida();
     void sentenciaQueExcedeElTiempo();
+    void abrirMientrasOtroEscribe();
 
 private:
     QString cadena(const QString &base = QStringLiteral("EMPRESA")) const;
@@ -445,6 +448,37 @@ void TstDbConexion::sentenciaQueExcedeElTiempo()
     QCOMPARE(cn.Errors()[0].SQLState, QStringLiteral("HYT00"));
     cn.SetCommandTimeout(30);
     QVERIFY_DB(cn, cn.Execute(QStringLiteral("SELECT 1")));
+}
+
+// Another instance writing the file when this one opens it: the open waits
+// for the lock (the statement time-out) instead of failing at once.
+void TstDbConexion::abrirMientrasOtroEscribe()
+{
+    QFETCH_GLOBAL(QString, servidor);
+    if (servidor != QLatin1String("LOCAL"))
+        QSKIP("El controlador ODBC de SQLite tiene su propia espera");
+    m_cn->Close();
+    sqlite3 *otro = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(m_archivo).constData(), &otro), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread termina([otro] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        sqlite3_exec(otro, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    QElapsedTimer reloj;
+    reloj.start();
+    Connection cn;
+    bool abrio = true;
+    try {
+        cn.Open(cadena());
+    } catch (const ErrorEjecucion &) {
+        abrio = false;
+    }
+    termina.join();
+    sqlite3_close(otro);
+    QVERIFY(abrio);
+    QVERIFY(reloj.elapsed() >= 300);
+    QCOMPARE(cn.State(), qint32(adStateOpen));
 }
 
 QTEST_GUILESS_MAIN(TstDbConexion)

@@ -364,6 +364,9 @@ void MotorSqlite::abrir()
         throw f;
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // Another program (or another instance of this one) may be writing the
+    // file right now: the wait for it applies from the very first statement.
+    AsignarTiempoComando(m_tiempoComando);
     // Reading the catalogue proves that the file is a database at all.
     char *msg = nullptr;
     const int rc2 = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = ON;", nullptr,
@@ -378,7 +381,6 @@ void MotorSqlite::abrir()
     }
     PrepararConexion(m_db);
     sqlite3_progress_handler(m_db, 10000, &MotorSqlite::alProgresar, this);
-    AsignarTiempoComando(m_tiempoComando);
 }
 
 void MotorSqlite::PrepararConexion(sqlite3 *db)
