@@ -117,6 +117,16 @@ public:
     // Restricted tables and views replaced by their synonym views for users who
     // are not administrators; the administrator-database prefix removed.
     QString SS_TSinonimos(const QString &Sentencia) const;
+    // `buscado` replaced by `nuevo` (letter case ignored) wherever it stands
+    // outside the statement's text literals: a value such as 'JUAN@Admin_'
+    // stays what the operator typed.
+    static QString ReemplazarFueraDeLiterales(const QString &Sentencia, const QString &buscado,
+                                              const QString &nuevo);
+    // The administrator-database prefix "@Admin_" removed from the statement's names.
+    static QString SinPrefijoAdmin(const QString &Sentencia)
+    {
+        return ReemplazarFueraDeLiterales(Sentencia, QStringLiteral("@Admin_"), {});
+    }
 
     // ---- ADO type tests (the type number compared as text) ----
     static bool adodate(const QVariant &Qtype);

@@ -22,11 +22,6 @@ bool contiene(const QString &texto, QStringView buscado)
     return texto.contains(buscado, CI);
 }
 
-QString sinPrefijoAdmin(QString texto)
-{
-    return texto.replace(QStringLiteral("@Admin_"), QString(), CI);
-}
-
 // A truncation warning (one or two entries) on an ordinary statement is not a
 // failure; inside a transaction script it is kept for the script to see.
 void LimpiarAvisoDeTruncado(const QString &sentencia)
@@ -42,9 +37,9 @@ void LimpiarAvisoDeTruncado(const QString &sentencia)
 QString DB_Dll::GuardiaSentencia(const QString &SentenciaSQL) const
 {
     if (!(contiene(SentenciaSQL, u"CREATE") && contiene(SentenciaSQL, u"DROP")))
-        return sinPrefijoAdmin(SentenciaSQL);
+        return DB_Dll::SinPrefijoAdmin(SentenciaSQL);
     if (contiene(SentenciaSQL, u"@ADMIN_"))
-        return sinPrefijoAdmin(SentenciaSQL);
+        return DB_Dll::SinPrefijoAdmin(SentenciaSQL);
     // A statement that drops and re-creates without deleting reads through the
     // synonym views; one that also deletes is left as it is.
     return contiene(SentenciaSQL, u"DELETE") ? SentenciaSQL : SS_TSinonimos(SentenciaSQL);

@@ -132,11 +132,6 @@ bool ejecutableEntre(std::initializer_list<const char *> nombres)
     return false;
 }
 
-QString sinPrefijoAdmin(const QString &texto)
-{
-    return reemplazar(texto, QStringLiteral("@Admin_"), {});
-}
-
 QString textoDeTipo(const QVariant &tipo)
 {
     return tipo.toString().trimmed();
@@ -185,17 +180,44 @@ QString DB_Dll::ORACLE_Dicc(const QString &Valor) const
     return r;
 }
 
+QString DB_Dll::ReemplazarFueraDeLiterales(const QString &Sentencia, const QString &buscado, const QString &nuevo)
+{
+    if (buscado.isEmpty())
+        return Sentencia;
+    QString r;
+    r.reserve(Sentencia.size());
+    bool enLiteral = false;
+    for (qsizetype i = 0; i < Sentencia.size();) {
+        const QChar c = Sentencia.at(i);
+        if (c == u'\'') {
+            // A doubled apostrophe inside a literal is one apostrophe of its text.
+            enLiteral = !enLiteral;
+            r.append(c);
+            ++i;
+            continue;
+        }
+        if (!enLiteral && QStringView(Sentencia).sliced(i).startsWith(buscado, CI)) {
+            r.append(nuevo);
+            i += buscado.size();
+            continue;
+        }
+        r.append(c);
+        ++i;
+    }
+    return r;
+}
+
 QString DB_Dll::SS_TSinonimos(const QString &Sentencia) const
 {
     if (gEsAdmin)
-        return sinPrefijoAdmin(Sentencia);
+        return DB_Dll::SinPrefijoAdmin(Sentencia);
     if (contiene(Sentencia, u"MV_ASIENTOS") && !gConfidencialidad)
-        return sinPrefijoAdmin(Sentencia);
+        return DB_Dll::SinPrefijoAdmin(Sentencia);
 
     QString r = aplicarSinonimo(Sentencia, QStringLiteral("MA_CUENTAS"), QStringLiteral("SS_MA_CUENTAS"), true);
     if (contiene(r, u"@admin_")) {
         // Statements that address the administrator database see the real accounts.
-        r = reemplazar(r, QStringLiteral("@Admin_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"));
+        r = ReemplazarFueraDeLiterales(r, QStringLiteral("@Admin_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"));
         r = reemplazar(r, QStringLiteral("SS_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"));
     }
     if (!ejecutableEntre({"InformeStock", "ControlStock"}))
@@ -207,7 +229,7 @@ QString DB_Dll::SS_TSinonimos(const QString &Sentencia) const
     r = aplicarSinonimo(r, QStringLiteral("AC_CUENTASDIARIO"), QStringLiteral("SS_AC_CUENTASDIARIO"), false);
     // The database's synonym of this one is spelled with an extra underscore.
     r = aplicarSinonimo(r, QStringLiteral("AC_CUENTASDIARIO_CCOSTO"), QStringLiteral("SS_AC_CUENTAS_DIARIO_CCOSTO"), false);
-    return sinPrefijoAdmin(r);
+    return DB_Dll::SinPrefijoAdmin(r);
 }
 
 bool DB_Dll::adodate(const QVariant &Qtype) { return tipoEntre(Qtype, {7, 133, 134, 135, 137, 64}); }

@@ -89,6 +89,8 @@ void TstSesion::validarUsuario_data()
     QTest::newRow("usuario inexistente") << "NADIE" << "x" << false << false;
     QTest::newRow("comillas no saltean la clave") << "x' OR '1'='1" << "" << false << false;
     QTest::newRow("comillas en la clave") << "ADMIN" << "' OR '1'='1" << false << true;
+    QTest::newRow("el prefijo de la base de administración es parte del nombre")
+        << "JUAN@Admin_" << "juan" << false << false;
 }
 
 void TstSesion::validarUsuario()

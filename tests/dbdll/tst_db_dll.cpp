@@ -311,6 +311,12 @@ void TstDbDll::guardiaDeSentencias_data()
                                                << "DROP VIEW X CREATE VIEW X AS SELECT * FROM MA_CUENTAS ";
     QTest::newRow("drop, create y delete quedan") << "DROP T CREATE T DELETE FROM MA_CUENTAS "
                                                   << "DROP T CREATE T DELETE FROM MA_CUENTAS ";
+    // A value is what the operator typed: the prefix goes only from the names.
+    QTest::newRow("prefijo dentro de un valor")
+        << "SELECT * FROM @Admin_TA_USUARIOS WHERE NOMBRE = 'JUAN@Admin_' AND CLAVE = 'a''@admin_b'"
+        << "SELECT * FROM TA_USUARIOS WHERE NOMBRE = 'JUAN@Admin_' AND CLAVE = 'a''@admin_b'";
+    QTest::newRow("prefijo tras un valor") << "SELECT 'x' AS A FROM @Admin_MA_CUENTAS "
+                                           << "SELECT 'x' AS A FROM MA_CUENTAS ";
 }
 
 void TstDbDll::guardiaDeSentencias()
