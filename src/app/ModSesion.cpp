@@ -70,6 +70,18 @@ QString literal(const QString &texto)
     return u'\'' + QString(texto).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
+// A value of a session or audit row as the login compared it (without its
+// blanks), cut to the column's width: the row is always written whole.
+QString ajustado(const QString &valor, int ancho)
+{
+    return Cadenas::Compartida().Rellenar(valor.trimmed(), ancho).trimmed();
+}
+
+// Widths of the columns of Control_Acceso and MV_CPTEACCIONES.
+constexpr int kAnchoNombre = 50;
+constexpr int kAnchoTarea = 100;
+constexpr int kAnchoComprobante = 20;
+
 } // namespace
 
 void RegistrarIngreso(QString Proceso)
@@ -125,12 +137,12 @@ void RegistrarIngreso(QString Proceso)
                 auto agregar = [](const char *campo, QString valor, bool nueva) {
                     AgregarCampoValor(QLatin1String(campo), valor, QStringLiteral("'"), nueva);
                 };
-                agregar("Maquina", Equipo::Compartido().NombreEquipo().trimmed().toUpper(), true);
-                agregar("Usuario", gUsuarioLogeado.trimmed().toUpper(), false);
-                agregar("Formulario", Proceso.trimmed().toUpper(), false);
-                agregar("Tarea", tarea.trimmed().toUpper(), false);
+                agregar("Maquina", ajustado(Equipo::Compartido().NombreEquipo().toUpper(), kAnchoNombre), true);
+                agregar("Usuario", ajustado(gUsuarioLogeado.toUpper(), kAnchoNombre), false);
+                agregar("Formulario", ajustado(Proceso.toUpper(), kAnchoNombre), false);
+                agregar("Tarea", ajustado(tarea.toUpper(), kAnchoTarea), false);
                 agregar("Ingreso", FormatoFecha() + u' ' + FormatoHora(), false);
-                agregar("NombreUsuario", gUsuarioLogeado, false);
+                agregar("NombreUsuario", ajustado(gUsuarioLogeado, kAnchoNombre), false);
             },
             [&] {
                 QStringList sentencias{QString()};
@@ -190,13 +202,13 @@ void RegistrarAccion(const QString &TipoComprobante, const QString &IdComprobant
                                              : QStringLiteral("'B'");
                 pares = {
                     {QStringLiteral("TC"), literal(cadenas.Formatear(TipoComprobante.trimmed(), 4))},
-                    {QStringLiteral("IdComprobante"), literal(IdComprobante)},
+                    {QStringLiteral("IdComprobante"), literal(ajustado(IdComprobante, kAnchoComprobante))},
                     {QStringLiteral("IdComplemento"), IdComplemento},
                     {QStringLiteral("Tipo_accion"), tipo},
                     {QStringLiteral("FECHAHORA"),
                      literal(regional.FechaCorta(servidor.date()) + u' ' + regional.HoraLarga(servidor.time()))},
-                    {QStringLiteral("Usuario"), literal(gUsuarioLogeado)},
-                    {QStringLiteral("PC"), literal(Equipo::Compartido().NombreEquipo())},
+                    {QStringLiteral("Usuario"), literal(ajustado(gUsuarioLogeado, kAnchoNombre))},
+                    {QStringLiteral("PC"), literal(ajustado(Equipo::Compartido().NombreEquipo(), kAnchoNombre))},
                     {QStringLiteral("SYSTEMUSER"), literal(cadenas.Rellenar(Accion, 255).trimmed())},
                     {QStringLiteral("Proceso"),
                      literal(cadenas.Rellenar(ejecutable().trimmed() + u' ' + gParametroAdicional, 255))},

@@ -30,6 +30,7 @@ private slots:
     void ingresoYEgreso();
     void dosSesionesCierranSuFila();
     void accionConApostrofo();
+    void accionDeUnNombreLargo();
     void formatosDeFecha();
 
 private:
@@ -156,6 +157,11 @@ void TstSesion::ingresoYEgreso_data()
     QTest::newRow("sin permiso, login de la base") << "MARTA" << "EMPRESA" << "MARTA|DEFCONSULTAS|DEFCONSULTAS|25/03/24 14:07|MARTA";
     QTest::newRow("sin permiso, otro login") << "MARTA" << "OTRO" << "MARTA|DEFCONSULTAS||25/03/24 14:07|MARTA";
     QTest::newRow("comilla en el nombre") << "O'Brien" << "EMPRESA" << "OBRIEN|DEFCONSULTAS|DEFCONSULTAS|25/03/24 14:07|OBrien";
+    // The login trims the name; the row keeps it as compared, and never wider than its column.
+    QTest::newRow("blancos al final") << "MARTA   " << "EMPRESA" << "MARTA|DEFCONSULTAS|DEFCONSULTAS|25/03/24 14:07|MARTA";
+    QTest::newRow("nombre más largo que la columna")
+        << QString(60, u'x') << "EMPRESA"
+        << QString(50, u'X') + QStringLiteral("|DEFCONSULTAS|DEFCONSULTAS|25/03/24 14:07|") + QString(50, u'x');
 }
 
 void TstSesion::ingresoYEgreso()
@@ -201,6 +207,17 @@ void TstSesion::dosSesionesCierranSuFila()
     QCOMPARE(consultar(QStringLiteral("SELECT id, EGRESO FROM Control_Acceso ORDER BY id")),
              QStringLiteral("%1|25/03/24 14:07;%2|NULL;%3|25/03/24 14:07").arg(primera).arg(primera + 1).arg(segunda)
                  .replace(QStringLiteral("%1|25/03/24 14:07").arg(primera), QStringLiteral("%1|26/03/24 09:00").arg(primera)));
+}
+
+void TstSesion::accionDeUnNombreLargo()
+{
+    OperadorGuionado operador;
+    gUsuarioLogeado = QString(60, u'y') + QStringLiteral("  ");
+    RegistrarAccion({}, QString(30, u'9'), {}, true, false, QStringLiteral("Intento de inicio de sesion fallido"), {},
+                    false);
+    QCOMPARE(consultar(QStringLiteral("SELECT IdComprobante, Usuario FROM MV_CPTEACCIONES")),
+             QString(20, u'9') + u'|' + QString(50, u'y'));
+    QVERIFY(operador.mostrados().isEmpty());
 }
 
 void TstSesion::accionConApostrofo()
