@@ -19,8 +19,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QLineEdit>
+#include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 
 namespace {
 
@@ -80,6 +81,24 @@ Validacion IntentosDeIngreso(DatosLanzamiento &lanzamiento)
 }
 
 } // namespace
+
+// The definitions file the program cannot work without: when it cannot be
+// made, the operator is told why and the program ends with a failure status.
+static void CrearArchivoDeDefiniciones(const QString &ruta)
+{
+    try {
+        ArchivoConsultas::CrearDefinicionesDefault(ruta);
+    } catch (const ErrorEjecucion &e) {
+        Dll_Display::Compartido().CartelCerrar();
+        Operador().MsgBox(QStringLiteral("No se pudo crear el archivo de definiciones de consultas\n%1\n\n%2\n\n"
+                                         "Verifique que la carpeta del programa se pueda escribir. El programa se "
+                                         "cerrará.")
+                              .arg(QDir::toNativeSeparators(ruta), e.Description),
+                          DialogoOperador::vbOKOnly | DialogoOperador::vbCritical,
+                          ErrorEjecucion::FuenteDelPrograma());
+        Plataforma::TerminarPrograma(1);
+    }
+}
 
 QString ArchivoAyuda()
 {
@@ -184,7 +203,7 @@ void IniciarAplicacion(const QString &LineaParametros, QString &CadenaConexion, 
                     consulta.gUsarMascarasConsultas = true;
                     consulta.gRutaMascaraConsultas = carpeta + QStringLiteral("consultas.kvd");
                     if (!QFileInfo::exists(Archivos::UbicarRuta(consulta.gRutaMascaraConsultas)))
-                        ArchivoConsultas::CrearDefinicionesDefault(consulta.gRutaMascaraConsultas);
+                        CrearArchivoDeDefiniciones(consulta.gRutaMascaraConsultas);
                     db.gCnn().SetDefaultDatabase(db.gDBName);
                     CargarConfiguracion(carpeta);
                 },

@@ -12,6 +12,7 @@
 #include "ui/frmReconectar.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QShortcut>
 #include <QSocketNotifier>
@@ -72,8 +73,9 @@ int EjecutarPrograma(int argc, char *argv[])
 {
     QApplication aplicacion(argc, argv);
     QApplication::setApplicationName(QStringLiteral("DefConsultas"));
-    // Every window carries the program's icon.
-    QApplication::setWindowIcon(QIcon(ContextoAplicacion::Compartido().ArchivoIcono()));
+    // Every window carries the program's icon (when it is there beside the program).
+    if (const QString icono = ContextoAplicacion::Compartido().ArchivoIcono(); QFileInfo::exists(icono))
+        QApplication::setWindowIcon(QIcon(icono));
 
     DialogoOperadorQt dialogos;
     EstablecerOperador(&dialogos);

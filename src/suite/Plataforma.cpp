@@ -15,6 +15,7 @@ struct Estado
     std::function<QDateTime()> reloj;
     std::function<void()> terminar;
     Regional regional = Plataforma::RegionalDelSistema();
+    int codigo = 0;
 };
 
 Estado &estado()
@@ -160,12 +161,18 @@ const Regional &Plataforma::Configuracion()
     return estado().regional;
 }
 
-void Plataforma::TerminarPrograma()
+void Plataforma::TerminarPrograma(int codigo)
 {
+    estado().codigo = codigo;
     if (const auto &terminar = estado().terminar)
         terminar();
     // Nothing else may run: no window closes, no unload handler, no exit handler.
-    ::_exit(0);
+    ::_exit(codigo);
+}
+
+int Plataforma::CodigoDeTerminacion()
+{
+    return estado().codigo;
 }
 
 void Plataforma::EstablecerReloj(std::function<QDateTime()> reloj)

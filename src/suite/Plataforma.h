@@ -41,7 +41,10 @@ public:
     static const Regional &Configuracion();
 
     // Ends the process at once: no further window, no unload handler runs.
-    [[noreturn]] static void TerminarPrograma();
+    // `codigo` is the exit status: other than 0 when the program could not start.
+    [[noreturn]] static void TerminarPrograma(int codigo = 0);
+    // The status the last end asked for (for tests, whose handler does not exit).
+    static int CodigoDeTerminacion();
 
     // Seams for tests and for the start-up.
     static void EstablecerReloj(std::function<QDateTime()> reloj);

@@ -1,5 +1,6 @@
 #include "data/BasePrueba.h"
 #include "suite/Archivos.h"
+#include "support/EntornoPrueba.h"
 #include "suite/LibreriaSuite.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +32,7 @@ private slots:
     void vistaPreviaDeClientes();
     void accesoConEnter();
     void editorConElTeclado();
+    void sinArchivoDeDefinicionesPosibleAvisaYFalla();
 
 private:
     void iniciar(const QStringList &argumentos);
@@ -270,6 +273,18 @@ void TstPrograma::editorConElTeclado()
                                          + "|RAZON_SOCIAL|CODIGO|CONTACTO|CUIT|"));
     ::kill(pid_t(m_programa.processId()), SIGTERM);
     QVERIFY(terminar());
+}
+
+void TstPrograma::sinArchivoDeDefinicionesPosibleAvisaYFalla()
+{
+    // A program folder nobody may write into: the definitions file cannot be made.
+    QVERIFY(FijarInmutable(m_carpeta->path(), true));
+    auto soltar = qScopeGuard([this] { FijarInmutable(m_carpeta->path(), false); });
+    iniciar({QStringLiteral("@Server=LOCAL; @DbName=EMPRESA; @Usuario=ADMIN; @Password=EMPRESA;")});
+    tecla(QStringLiteral("DefConsultas"), QStringLiteral("Return"));
+    QVERIFY(terminar());
+    QCOMPARE(m_programa.exitCode(), 1);
+    QVERIFY(!esperarVentana(QStringLiteral("Definición de Consultas del Sistema"), 300));
 }
 
 QTEST_GUILESS_MAIN(TstPrograma)
