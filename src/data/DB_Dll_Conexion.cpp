@@ -103,6 +103,22 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, qint32 lCursor, const QStri
         } catch (const ErrorEjecucion &e) {
             const bool yaAbierta = e.Number == Errores::ObjetoAbierto && !cerradoUnaVez;
             const db::Errors &errores = gCnn().Errors();
+            if (MuestraError && errores.Count() > 0 && errores.Item(0).NativeError == db::Nativo::TiempoDeBloqueo) {
+                // Another program holds the database: the login data are not at fault.
+                const int respuesta = Operador().MsgBox(
+                    QStringLiteral("La base de datos %1 está ocupada: otro programa la está modificando y no la "
+                                   "liberó en %2 segundos.\r\n\r\n - Desea Intentarlo Nuevamente??? ")
+                        .arg(gDBName)
+                        .arg(gCnn().CommandTimeout()),
+                    DialogoOperador::vbYesNo | DialogoOperador::vbExclamation,
+                    QStringLiteral(" Base de Datos Ocupada"));
+                if (respuesta != DialogoOperador::vbYes) {
+                    gOpenFlag = false;
+                    return;
+                }
+                gCnn().Errors().Clear();
+                continue;
+            }
             if (MuestraError && errores.Count() > 0) {
                 const db::Error &primero = errores.Item(0);
                 const DB_Dll &compartido = Compartido();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTest>
 #include <optional>
+#include <sqlite3.h>
 
 // The data-access class on a real embedded company database: opening, the
 // statement runners, lost-connection recovery, record lookups, schema helpers
@@ -25,6 +26,7 @@ private slots:
     void abrirYAdministrador_data();
     void abrirYAdministrador();
     void aperturaFallidaPreguntaAlOperador();
+    void baseOcupadaNoCulpaAlUsuario();
     void aperturaFallidaSinMensaje();
     void reconexionSilenciosa();
     void conexionPerdidaEnSentencia();
@@ -138,6 +140,27 @@ void TstDbDll::abrirYAdministrador()
                                               "Pwd=EMPRESA;Connect Timeout=5;"));
     QCOMPARE(db().gCnn().State(), qint32(db::adStateOpen));
     QVERIFY(operador.mostrados().isEmpty());
+}
+
+// Another program holds the database longer than the statement time-out: the
+// operator hears that it is busy, not that the login is wrong, and may wait again.
+void TstDbDll::baseOcupadaNoCulpaAlUsuario()
+{
+    sqlite3 *otro = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(archivoEmpresa()).constData(), &otro), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    OperadorGuionado operador;
+    AccesoGuionado acceso; // never asked: the login data are right
+    operador.responder(DialogoOperador::vbYes, [otro] { sqlite3_exec(otro, "COMMIT", nullptr, nullptr, nullptr); });
+    db().gCnn().SetCommandTimeout(1);
+    db().gServidor = QStringLiteral("LOCAL");
+    db().gDBName = db().gUsuario = db().gUserPassWord = QStringLiteral("EMPRESA");
+    db().OpenServerADODB(false, 3, {}, true, true);
+    sqlite3_close(otro);
+    QVERIFY(db().gOpenFlag);
+    QCOMPARE_OPERADOR(operador, operador.mostrados().size(), 1);
+    QCOMPARE(operador.ultimo().titulo, QStringLiteral(" Base de Datos Ocupada"));
+    QVERIFY(operador.ultimo().texto.startsWith(QStringLiteral("La base de datos EMPRESA está ocupada")));
 }
 
 void TstDbDll::aperturaFallidaPreguntaAlOperador()
