@@ -33,6 +33,7 @@ private slots:
     void accesoConEnter();
     void editorConElTeclado();
     void sinArchivoDeDefinicionesPosibleAvisaYFalla();
+    void dosInstanciasALaVez();
 
 private:
     void iniciar(const QStringList &argumentos);
@@ -285,6 +286,39 @@ void TstPrograma::sinArchivoDeDefinicionesPosibleAvisaYFalla()
     QVERIFY(terminar());
     QCOMPARE(m_programa.exitCode(), 1);
     QVERIFY(!esperarVentana(QStringLiteral("Definición de Consultas del Sistema"), 300));
+}
+
+// Two instances started at the same moment on one embedded file both start:
+// the one that finds the file locked waits for it.
+void TstPrograma::dosInstanciasALaVez()
+{
+    const int rondas = qEnvironmentVariableIntValue("DC_RONDAS") > 0 ? qEnvironmentVariableIntValue("DC_RONDAS") : 50;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("DISPLAY"), m_display);
+    entorno.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    entorno.insert(QStringLiteral("HOME"), m_carpeta->path());
+    const QString programa = m_carpeta->path() + QStringLiteral("/DefConsultas");
+    const QStringList lanzamiento{QStringLiteral("@Server=LOCAL; @DbName=EMPRESA; @Usuario=ADMIN; @Password=EMPRESA;")};
+    for (int ronda = 1; ronda <= rondas; ++ronda) {
+        QProcess a, b;
+        for (QProcess *p : {&a, &b}) {
+            p->setProcessEnvironment(entorno);
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        }
+        a.start(programa, lanzamiento);
+        b.start(programa, lanzamiento);
+        QVERIFY(a.waitForStarted() && b.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(consultar(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")),
+                                  QString::number(2 * ronda), 20000);
+        QVERIFY2(!esperarVentana(QStringLiteral(" Error de Conexion a Base de Datos"), 100),
+                 qPrintable(QStringLiteral("ronda %1").arg(ronda)));
+        for (QProcess *p : {&a, &b}) {
+            ::kill(pid_t(p->processId()), SIGTERM);
+            QVERIFY(p->waitForFinished(10000));
+            QCOMPARE(p->exitCode(), 0);
+        }
+    }
+    QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL")), QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TstPrograma)
