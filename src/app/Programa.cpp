@@ -1,12 +1,15 @@
 #include "Programa.h"
 
 #include "IniciarAplicacion.h"
+#include "ModSesion.h"
+#include "Sesion.h"
 #include "access/frmAcceso.h"
 #include "data/VentanasDatos.h"
 #include "definitions/FrmDefConsultas.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/VentanasConsulta.h"
 #include "suite/LibreriaSuite.h"
+#include "suite/Plataforma.h"
 #include "ui/DialogoOperadorQt.h"
 #include "ui/VentanaAyuda.h"
 #include "ui/frmReconectar.h"
@@ -43,6 +46,12 @@ void CerrarAlPedidoDelSistema(QApplication &aplicacion)
         char c;
         (void)!::read(gAvisoCierre[1], &c, 1);
         QApplication::closeAllWindows();
+        // Closing the editor ended the program; anywhere else (a message of
+        // the login, the access window) the program ends here, after closing
+        // the session it may have.
+        if (gIdControlAcceso != 0)
+            RegistrarEgreso();
+        Plataforma::TerminarPrograma();
     });
     struct sigaction accion = {};
     accion.sa_handler = alPedirCierre;

@@ -34,6 +34,7 @@ private slots:
     void editorConElTeclado();
     void sinArchivoDeDefinicionesPosibleAvisaYFalla();
     void dosInstanciasALaVez();
+    void terminarDuranteElIngreso();
 
 private:
     void iniciar(const QStringList &argumentos);
@@ -319,6 +320,18 @@ void TstPrograma::dosInstanciasALaVez()
         }
     }
     QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL")), QStringLiteral("0"));
+}
+
+// The system's request to end (log-out, shutdown) ends the program at once,
+// whatever it shows: here the message of a refused login.
+void TstPrograma::terminarDuranteElIngreso()
+{
+    iniciar({QStringLiteral("@Server=LOCAL; @DbName=EMPRESA; @Usuario=JUAN; @Password=mala;")});
+    QVERIFY(esperarVentana(QStringLiteral("Atencion!")));
+    ::kill(pid_t(m_programa.processId()), SIGTERM);
+    QVERIFY(terminar(5000));
+    QVERIFY(!esperarVentana(QStringLiteral("Control de Acceso"), 300));
+    QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")), QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TstPrograma)
