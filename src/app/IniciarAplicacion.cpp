@@ -84,6 +84,22 @@ Validacion IntentosDeIngreso(DatosLanzamiento &lanzamiento)
 
 // The definitions file the program cannot work without: when it cannot be
 // made, the operator is told why and the program ends with a failure status.
+// A database that opens but lacks the suite's tables (an empty file, another
+// program's database) is not the company's: the operator is told which one,
+// instead of a failure for every table the program reads.
+static void ExigirTablasDelSistema(DB_Dll &db)
+{
+    if (db.ExisteTablaDB(QStringLiteral("TA_USUARIOS")))
+        return;
+    Dll_Display::Compartido().CartelCerrar();
+    Operador().MsgBox(QStringLiteral("La base de datos %1 del servidor %2 no tiene las tablas del sistema (falta "
+                                     "TA_USUARIOS): no es la base de una empresa o está vacía.\n\nVerifique el "
+                                     "nombre de la base de datos. El programa se cerrará.")
+                          .arg(db.gDBName, db.gServidor),
+                      DialogoOperador::vbOKOnly | DialogoOperador::vbCritical, ErrorEjecucion::FuenteDelPrograma());
+    Plataforma::TerminarPrograma(1);
+}
+
 static void CrearArchivoDeDefiniciones(const QString &ruta)
 {
     try {
@@ -189,6 +205,7 @@ void IniciarAplicacion(const QString &LineaParametros, QString &CadenaConexion, 
                                        UbicacionCursor, CadenaConexion, true, true);
                     if (!db.gOpenFlag)
                         Plataforma::TerminarPrograma();
+                    ExigirTablasDelSistema(db);
                     CargarTimeOut();
                     db.gCnn().SetCommandTimeout(gTimeOut);
                     db.gCnn().SetIsolationLevel(db::adXactReadUncommitted);

@@ -259,8 +259,24 @@ void CargarTimeOut()
             },
             [&] { estadisticas.OpenServerADODB(false, 3, {}, true, false); },
             [&] {
-                if (estadisticas.gOpenFlag)
+                if (estadisticas.gOpenFlag) {
                     estadisticas.gCnn().SetDefaultDatabase(QStringLiteral("KV_ESTADISTICAS"));
+                    return;
+                }
+                // A statistics database that does not open is no lost connection:
+                // the operator is told once and the default time-out stays.
+                const db::Errors &errores = estadisticas.gCnn().Errors();
+                QString causa = errores.Count() > 0 ? QStringLiteral(": ") + errores.Item(0).Description.trimmed()
+                                                    : QString();
+                while (causa.endsWith(u'.'))
+                    causa.chop(1);
+                Operador().MsgBox(QStringLiteral("No se pudo abrir la base de estadísticas KV_ESTADISTICAS del "
+                                                 "servidor %1%2. Se usa un tiempo de espera de %3 segundos.")
+                                      .arg(estadisticas.gServidor, causa)
+                                      .arg(gTimeOut),
+                                  DialogoOperador::vbOKOnly | DialogoOperador::vbExclamation,
+                                  ErrorEjecucion::FuenteDelPrograma());
+                Pasos::Terminar();
             },
             [&] {
                 QString aux;

@@ -35,6 +35,7 @@ private slots:
     void sinArchivoDeDefinicionesPosibleAvisaYFalla();
     void dosInstanciasALaVez();
     void terminarDuranteElIngreso();
+    void basesDanadas();
 
 private:
     void iniciar(const QStringList &argumentos);
@@ -332,6 +333,27 @@ void TstPrograma::terminarDuranteElIngreso()
     QVERIFY(terminar(5000));
     QVERIFY(!esperarVentana(QStringLiteral("Control de Acceso"), 300));
     QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")), QStringLiteral("0"));
+}
+
+// A company file that is empty, or a statistics file that is no database, is
+// told apart from a lost connection.
+void TstPrograma::basesDanadas()
+{
+    const QString datos = m_carpeta->path() + QStringLiteral("/datos/");
+    QVERIFY(EscribirArchivo(datos + QStringLiteral("KV_ESTADISTICAS.db"), QByteArray(4096, 'x')));
+    iniciar({QStringLiteral("@Server=LOCAL; @DbName=EMPRESA; @Usuario=ADMIN; @Password=EMPRESA;")});
+    tecla(QStringLiteral("DefConsultas"), QStringLiteral("Return"));
+    QVERIFY(esperarVentana(QStringLiteral("Definición de Consultas del Sistema")));
+    QVERIFY(!esperarVentana(QStringLiteral("Reconectando"), 100));
+    ::kill(pid_t(m_programa.processId()), SIGTERM);
+    QVERIFY(terminar());
+
+    QVERIFY(EscribirArchivo(datos + QStringLiteral("EMPRESA.db"), QByteArray()));
+    iniciar({QStringLiteral("@Server=LOCAL; @DbName=EMPRESA; @Usuario=ADMIN; @Password=EMPRESA;")});
+    // The company file is checked first: the program tells and ends.
+    tecla(QStringLiteral("DefConsultas"), QStringLiteral("Return"));
+    QVERIFY(terminar());
+    QCOMPARE(m_programa.exitCode(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstPrograma)

@@ -374,8 +374,12 @@ void MotorSqlite::abrir()
     sqlite3_free(msg);
     if (rc2 != SQLITE_OK) {
         FalloProveedor f = FalloDe(m_db, rc2, Fuente());
+        const QString archivo = QFileInfo(m_archivo).fileName();
         f.Entradas.first().Description =
-            QStringLiteral("%1: %2").arg(QFileInfo(m_archivo).fileName(), f.Entradas.first().Description);
+            (rc2 & 0xff) == SQLITE_NOTADB || (rc2 & 0xff) == SQLITE_CORRUPT
+            ? QStringLiteral("El archivo %1 no es una base de datos o está dañado (%2).")
+                  .arg(archivo, f.Entradas.first().Description)
+            : QStringLiteral("%1: %2").arg(archivo, f.Entradas.first().Description);
         cerrar();
         throw f;
     }
