@@ -1,6 +1,7 @@
 #include "Lib_FrmCons3.h"
 
 #include "AnchosConsulta.h"
+#include "ExportacionConsulta.h"
 #include "LecturaConsulta.h"
 #include "ModeloConsulta.h"
 #include "SentenciasConsulta.h"
@@ -15,9 +16,11 @@
 #include "suite/LibreriaSuite.h"
 #include "suite/Pasos.h"
 #include "suite/Plataforma.h"
+#include "ui/Dll_Display.h"
 #include "ui/PrepararVentana.h"
 #include "ui/Teclas.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -191,6 +194,14 @@ void Lib_FrmCons3::ArmarControles()
         HScroll1->setVisible(maximo > 0);
     });
     connect(HScroll1, &QScrollBar::valueChanged, this, &Lib_FrmCons3::HScroll1_Change);
+
+    auto *exportar = new QAction(QStringLiteral("E&xportar filas a CSV..."), ListView1);
+    exportar->setObjectName(QStringLiteral("MNU_Exportar"));
+    exportar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    exportar->setShortcutContext(Qt::WindowShortcut);
+    ListView1->addAction(exportar);
+    ListView1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(exportar, &QAction::triggered, this, &Lib_FrmCons3::ExportarFilas);
 
     auto *f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
     connect(f12, &QShortcut::activated, this, [this] { Form_KeyDown(123, 0); });
@@ -901,4 +912,48 @@ void Lib_FrmCons3::CmdNuevo_Click()
 void Lib_FrmCons3::CmdTodos_Click()
 {
     m_modelo->InvertirMarcas();
+}
+
+void Lib_FrmCons3::ExportarFilas()
+{
+    const QString ruta = Operador().GuardarArchivo(QStringLiteral("Exportar las filas de la consulta"),
+                                                   QStringLiteral("Planilla CSV |*.csv"),
+                                                   m_tablaConsulta + QStringLiteral(".csv"));
+    if (ruta.trimmed().isEmpty())
+        return;
+    // The columns as the list shows them: in their visual order, hidden or
+    // narrowed-away ones left out, with their headers as shown.
+    const QHeaderView *cabecera = ListView1->horizontalHeader();
+    QList<int> columnas;
+    QStringList encabezados;
+    for (int visual = 0; visual < cabecera->count(); ++visual) {
+        const int c = cabecera->logicalIndex(visual);
+        if (cabecera->isSectionHidden(c) || cabecera->sectionSize(c) == 0)
+            continue;
+        columnas.append(c);
+        encabezados.append(m_modelo->Encabezado(c));
+    }
+    const int filas = m_modelo->rowCount();
+    const bool conCartel = filas > 50000;
+    Dll_Display &cartel = Dll_Display::Compartido();
+    if (conCartel)
+        cartel.CartelInicio(QStringLiteral("Exportando la consulta"), false);
+    try {
+        ExportacionConsulta::Escribir(ruta, *m_modelo, columnas, encabezados, [&](int escritas) {
+            if (!conCartel)
+                return;
+            bool cancelado = false;
+            cartel.CartelMostrar(cancelado, QStringLiteral("Exportando filas"),
+                                 QStringLiteral("%1 de %2").arg(escritas).arg(filas), QString());
+        });
+    } catch (const ErrorEjecucion &e) {
+        if (conCartel)
+            cartel.CartelCerrar();
+        Operador().MsgBox(e.Description + QStringLiteral("\n\nElija otra carpeta o verifique los permisos; no se "
+                                                         "escribió ningún archivo."),
+                          DialogoOperador::vbOKOnly | DialogoOperador::vbCritical, TituloAviso());
+        return;
+    }
+    if (conCartel)
+        cartel.CartelCerrar();
 }

@@ -78,6 +78,8 @@ public:
     void CmdNueva_Click();
     void CmdNuevo_Click();
     void CmdTodos_Click();
+    // Ctrl+E or the list's menu: the rows as shown, to a CSV file the operator names.
+    void ExportarFilas();
 
     // What the window holds, for its callers and tests.
     ModeloConsulta *Modelo() const { return m_modelo; }

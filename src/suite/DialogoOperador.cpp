@@ -24,6 +24,7 @@ public:
         return {};
     }
     QString AbrirArchivo(const QString &, const QString &, const QString &) override { return {}; }
+    QString GuardarArchivo(const QString &, const QString &, const QString &) override { return {}; }
 };
 
 DialogoOperador *&actual()

@@ -50,6 +50,11 @@ public:
     // `filtro` has the form "Descripcion |*.EXT" (several pairs separated by "|").
     virtual QString AbrirArchivo(const QString &titulo, const QString &filtro,
                                  const QString &carpetaInicial = {}) = 0;
+
+    // Lets the operator name a file to write; empty when cancelled. The filter
+    // has the form of AbrirArchivo's.
+    virtual QString GuardarArchivo(const QString &titulo, const QString &filtro,
+                                   const QString &nombreInicial = {}) = 0;
 };
 
 // The operator of this process. Until the program or a test installs one, a

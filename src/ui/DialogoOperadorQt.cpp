@@ -101,3 +101,8 @@ QString DialogoOperadorQt::AbrirArchivo(const QString &titulo, const QString &fi
 {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), titulo, carpetaInicial, filtroQt(filtro));
 }
+
+QString DialogoOperadorQt::GuardarArchivo(const QString &titulo, const QString &filtro, const QString &nombreInicial)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), titulo, nombreInicial, filtroQt(filtro));
+}

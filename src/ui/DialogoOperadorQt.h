@@ -11,4 +11,5 @@ public:
     QString InputBox(const QString &pregunta, const QString &titulo, const QString &valorInicial,
                      bool *aceptado) override;
     QString AbrirArchivo(const QString &titulo, const QString &filtro, const QString &carpetaInicial) override;
+    QString GuardarArchivo(const QString &titulo, const QString &filtro, const QString &nombreInicial) override;
 };

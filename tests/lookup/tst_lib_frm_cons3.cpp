@@ -83,6 +83,8 @@ private slots:
     void faltante();
     void aceptarYCancelar();
     void marcarTodos();
+    void exportarFilas();
+    void exportarAUnaCarpetaSinPermiso();
     void programaDeMantenimiento_data();
     void programaDeMantenimiento();
 
@@ -120,7 +122,10 @@ void TstLibFrmCons3::initTestCase()
         "INSERT INTO CANTIDADES VALUES ('A1','0.00'),('A2','0.00');"
         "CREATE TABLE MUCHAS (CODIGO VARCHAR(10), NOMBRE VARCHAR(20));"
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000)"
-        " INSERT INTO MUCHAS SELECT printf('R%05d', i), 'Fila ' || i FROM n;")));
+        " INSERT INTO MUCHAS SELECT printf('R%05d', i), 'Fila ' || i FROM n;"
+        "CREATE TABLE EXPORTAR (A VARCHAR(40), B VARCHAR(40), C INT);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)"
+        " INSERT INTO EXPORTAR SELECT 'línea ' || i || char(10) || 'sigue \"ñ\"', 'a;b ' || i || ' ''€''', i FROM n;")));
 }
 
 void TstLibFrmCons3::init()
@@ -610,6 +615,93 @@ void TstLibFrmCons3::programaDeMantenimiento()
     const SentenciasConsulta::Mantenimiento m = SentenciasConsulta::ProgramaMantenimiento(tabla);
     QCOMPARE(m.programa, programa);
     QCOMPARE(m.parametro, parametro);
+}
+
+namespace {
+
+// RFC 4180 read back: fields split by `separador`, quoted ones with their
+// doubled quotes, line breaks inside quotes kept.
+QList<QStringList> LeerCsv(const QString &texto, QChar separador)
+{
+    QList<QStringList> filas{{}};
+    QString campo;
+    bool citado = false;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (citado) {
+            if (c == u'"' && i + 1 < texto.size() && texto.at(i + 1) == u'"') {
+                campo += u'"';
+                ++i;
+            } else if (c == u'"') {
+                citado = false;
+            } else {
+                campo += c;
+            }
+        } else if (c == u'"') {
+            citado = true;
+        } else if (c == separador) {
+            filas.last().append(campo);
+            campo.clear();
+        } else if (c == u'\r' && i + 1 < texto.size() && texto.at(i + 1) == u'\n') {
+            filas.last().append(campo);
+            campo.clear();
+            filas.append(QStringList());
+            ++i;
+        } else {
+            campo += c;
+        }
+    }
+    if (filas.last().isEmpty() && campo.isEmpty())
+        filas.removeLast();
+    return filas;
+}
+
+}
+
+void TstLibFrmCons3::exportarFilas()
+{
+    auto w = abrir(QStringLiteral("SELECT A, B, C FROM EXPORTAR"));
+    const ModeloConsulta *m = w->Modelo();
+    QCOMPARE(m->rowCount(), 1000);
+    // As shown: sorted by C descending, C moved first, B narrowed away.
+    w->ListView1_ColumnClick(2);
+    w->ListView1->horizontalHeader()->moveSection(2, 0);
+    w->ListView1->horizontalHeader()->resizeSection(1, 0);
+    const QString ruta = m_entorno->ruta(QStringLiteral("consulta.csv"));
+    OperadorGuionado operador;
+    operador.elegirArchivo(ruta);
+    w->ListView1->setFocus();
+    Tecla(w->ListView1, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(operador.pendientes(), 0);
+    const QByteArray bytes = LeerArchivo(ruta);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QList<QStringList> filas = LeerCsv(QString::fromUtf8(bytes.mid(3)), u';');
+    QCOMPARE(filas.size(), 1001);
+    QCOMPARE(filas.first(), (QStringList{QStringLiteral("C"), QStringLiteral("A")}));
+    for (int i = 0; i < 1000; ++i)
+        QCOMPARE(filas.at(i + 1), (QStringList{m->Texto(i, 2).toString(), m->Texto(i, 0).toString()}));
+    QCOMPARE(filas.at(1).at(1), QStringLiteral("línea 999\nsigue \"ñ\""));
+    QVERIFY(!QFile::exists(ruta + QStringLiteral(".parcial")));
+}
+
+void TstLibFrmCons3::exportarAUnaCarpetaSinPermiso()
+{
+    auto w = abrir(QStringLiteral("SELECT A, B, C FROM EXPORTAR"));
+    const QString carpeta = m_entorno->ruta(QStringLiteral("cerrada"));
+    QVERIFY(QDir().mkpath(carpeta));
+    QVERIFY(FijarInmutable(carpeta, true));
+    OperadorGuionado operador;
+    operador.elegirArchivo(carpeta + QStringLiteral("/consulta.csv")).responder(DialogoOperador::vbOK);
+    w->ExportarFilas();
+    QVERIFY(FijarInmutable(carpeta, false));
+    QCOMPARE(operador.pendientes(), 0);
+    QVERIFY(operador.ultimo().texto.contains(QStringLiteral("no se escribió ningún archivo")));
+    QCOMPARE(operador.ultimo().icono(), int(DialogoOperador::vbCritical));
+    QVERIFY(QDir(carpeta).entryList(QDir::Files).isEmpty());
+    // Cancelling the dialog writes nothing and says nothing.
+    operador.elegirArchivo({});
+    w->ExportarFilas();
+    QCOMPARE(operador.mostrados().size(), 3);
 }
 
 // ---- Remembered widths ----

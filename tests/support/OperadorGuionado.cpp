@@ -112,3 +112,8 @@ QString OperadorGuionado::AbrirArchivo(const QString &titulo, const QString &fil
     Respuesta r;
     return tomar(Tipo::Archivo, r) ? r.texto : QString();
 }
+
+QString OperadorGuionado::GuardarArchivo(const QString &titulo, const QString &filtro, const QString &nombreInicial)
+{
+    return AbrirArchivo(titulo, filtro, nombreInicial);
+}

@@ -48,6 +48,8 @@ public:
     QString InputBox(const QString &pregunta, const QString &titulo, const QString &valorInicial,
                      bool *aceptado) override;
     QString AbrirArchivo(const QString &titulo, const QString &filtro, const QString &carpetaInicial) override;
+    // Answered from the same queue as AbrirArchivo (elegirArchivo).
+    QString GuardarArchivo(const QString &titulo, const QString &filtro, const QString &nombreInicial) override;
 
 private:
     struct Respuesta
