@@ -159,6 +159,18 @@ void Lib_FrmCons3::ArmarControles()
     ListView1->horizontalHeader()->setMinimumSectionSize(0);
     ListView1->installEventFilter(this);
 
+    lblTruncado = new QLabel(picFields);
+    lblTruncado->setObjectName(QStringLiteral("lblTruncado"));
+    lblTruncado->setCursor(Qt::PointingHandCursor);
+    lblTruncado->setToolTip(QStringLiteral("Clic o Ctrl+F5: contar las filas de toda la consulta"));
+    lblTruncado->setVisible(false);
+    lblTruncado->installEventFilter(this);
+    auto *contar = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5), this);
+    connect(contar, &QShortcut::activated, this, [this] {
+        if (lblTruncado->isVisible())
+            lblTruncado_Click();
+    });
+
     HScroll1 = new QScrollBar(Qt::Horizontal, picFields);
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
 
@@ -328,6 +340,7 @@ void Lib_FrmCons3::Form_Load()
                 if (qint64(m_modelo->rowCount()) * m_modelo->columnCount() >= kCeldasGrandes)
                     db::Celdas::DevolverMemoria();
             },
+            [&] { MostrarTruncado(); },
             [&] { LeerAnchos(); },
             [&] { CalcularAncho(); },
             [&] { PrepararVentana(this, false); },
@@ -520,6 +533,14 @@ void Lib_FrmCons3::Form_Resize()
     }
     Label1->setGeometry(0, 0, qMax(0, derecha), altoTitulo);
     HScroll1->setVisible(ListView1->horizontalScrollBar()->maximum() > 0);
+    // The truncation line takes the band below the list; beside a scroll bar
+    // the bar keeps the rest of the band.
+    const int arribaLinea = ListView1->y() + ListView1->height() + 3;
+    const int altoLinea = lblTruncado->fontMetrics().height() + 2;
+    const int anchoLinea = lblTruncado->isHidden() ? 0 : qMin(anchoLista, lblTruncado->sizeHint().width());
+    lblTruncado->setGeometry(0, arribaLinea, anchoLinea, altoLinea);
+    if (anchoLinea > 0 && HScroll1->isVisibleTo(this))
+        HScroll1->setGeometry(anchoLinea + 8, HScroll1->y(), qMax(0, px(W - 120) - anchoLinea - 8), altoBarra);
     UbicarCajas();
 }
 
@@ -649,6 +670,10 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int)
 
 bool Lib_FrmCons3::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if (objeto == lblTruncado && evento->type() == QEvent::MouseButtonRelease) {
+        lblTruncado_Click();
+        return true;
+    }
     for (qsizetype i = 0; i < CmbSearch.size(); ++i) {
         QComboBox *caja = CmbSearch.at(i);
         if (objeto != caja && objeto != caja->lineEdit())
@@ -956,4 +981,37 @@ void Lib_FrmCons3::ExportarFilas()
     }
     if (conCartel)
         cartel.CartelCerrar();
+}
+
+void Lib_FrmCons3::MostrarTruncado()
+{
+    const qint64 limite = SentenciasConsulta::LimiteDeFilas(Sql);
+    const bool cortada = limite > 0 && m_modelo->rowCount() == limite;
+    if (cortada)
+        lblTruncado->setText(QStringLiteral("Se muestran los primeros %1 registros. Escriba en una columna y pulse F5 "
+                                            "para buscar en toda la tabla.")
+                                 .arg(SentenciasConsulta::ConMiles(limite)));
+    lblTruncado->setVisible(cortada);
+    Form_Resize();
+}
+
+void Lib_FrmCons3::lblTruncado_Click()
+{
+    // The same statement without its limit, on the same connection.
+    QString sentencia = SentenciasConsulta::SentenciaDeConteo(Sql);
+    DB_Dll &datos = UsarUDBC ? gDBEstadisticas() : DB_Dll::Compartido();
+    db::Recordset rs;
+    datos.AbrirRecordset(sentencia, rs, nullptr, db::adOpenForwardOnly, db::adLockReadOnly);
+    qint64 total = -1;
+    try {
+        if (rs.State() == db::adStateOpen && !rs.Eof())
+            total = rs.Fields(0).Value().toLongLong();
+    } catch (const ErrorEjecucion &) {
+    }
+    datos.CierraRecordset(rs);
+    if (total < 0)
+        return;
+    lblTruncado->setText(QStringLiteral("%1 de %2").arg(SentenciasConsulta::ConMiles(m_modelo->rowCount()),
+                                                      SentenciasConsulta::ConMiles(total)));
+    Form_Resize();
 }

@@ -40,6 +40,9 @@ public:
     QPushButton *CmdNuevo;
     QPushButton *CmdTodos;
     QLabel *Label1;
+    // Below the list, only when the row limit cut the result: says so, and on
+    // a click (or Ctrl+F5) counts the rows of the whole statement.
+    QLabel *lblTruncado;
 
     // VentanaConsulta
     void Cargar() override;
@@ -80,6 +83,7 @@ public:
     void CmdTodos_Click();
     // Ctrl+E or the list's menu: the rows as shown, to a CSV file the operator names.
     void ExportarFilas();
+    void lblTruncado_Click();
 
     // What the window holds, for its callers and tests.
     ModeloConsulta *Modelo() const { return m_modelo; }
@@ -110,6 +114,7 @@ private:
     QString ValorEnColumna(int fila, int posicion, const QString &anterior) const;
     int ColumnaCantidad() const;
     void TeclearEnBusqueda(int KeyCode);
+    void MostrarTruncado();
 
     ModeloConsulta *m_modelo;
     bool m_cargada = false;

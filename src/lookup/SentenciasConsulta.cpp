@@ -1,11 +1,51 @@
 #include "SentenciasConsulta.h"
 
 #include "suite/LibreriaSuite.h"
+#include "suite/Plataforma.h"
+
+#include <QRegularExpression>
 
 namespace SentenciasConsulta {
 
 namespace {
 constexpr auto CI = Qt::CaseInsensitive;
+}
+
+namespace {
+const QRegularExpression &ConLimite()
+{
+    static const QRegularExpression r(QStringLiteral("^\\s*SELECT\\s+TOP\\s+(\\d+)\\s+(?!PERCENT\\b)"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    return r;
+}
+}
+
+qint64 LimiteDeFilas(const QString &sql)
+{
+    const auto m = ConLimite().match(sql);
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
+QString SentenciaDeConteo(const QString &sql)
+{
+    QString interna = sql;
+    const auto m = ConLimite().match(interna);
+    if (m.hasMatch())
+        interna.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("SELECT "));
+    // The ordering counts for nothing, and a derived table may not have one.
+    const qsizetype orden = interna.lastIndexOf(QLatin1String("order by"), -1, CI);
+    if (orden >= 0 && !interna.mid(orden).contains(u')'))
+        interna.truncate(orden);
+    return QStringLiteral("SELECT COUNT(*) AS FILAS FROM (") + interna.trimmed() + QStringLiteral(") AS CONTEO");
+}
+
+QString ConMiles(qint64 numero)
+{
+    const QChar miles = Plataforma::Configuracion().separadorMiles;
+    QString cifras = QString::number(qAbs(numero));
+    for (qsizetype i = cifras.size() - 3; i > 0; i -= 3)
+        cifras.insert(i, miles);
+    return numero < 0 ? u'-' + cifras : cifras;
 }
 
 QString Literal(const QString &texto)

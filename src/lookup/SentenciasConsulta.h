@@ -50,6 +50,13 @@ struct Mantenimiento
 };
 Mantenimiento ProgramaMantenimiento(const QString &tablaConsulta);
 
+// The row limit of a statement that starts "SELECT TOP n" (not PERCENT); 0 for none.
+qint64 LimiteDeFilas(const QString &sql);
+// The statement that counts the rows of `sql` without its row limit and ordering.
+QString SentenciaDeConteo(const QString &sql);
+// "1.000": a whole number with the regional thousands separator.
+QString ConMiles(qint64 numero);
+
 // A text between apostrophes in a statement: an apostrophe inside is doubled.
 QString Literal(const QString &texto);
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -83,6 +84,8 @@ private slots:
     void faltante();
     void aceptarYCancelar();
     void marcarTodos();
+    void lineaDeFilasCortadas_data();
+    void lineaDeFilasCortadas();
     void exportarFilas();
     void exportarAUnaCarpetaSinPermiso();
     void programaDeMantenimiento_data();
@@ -615,6 +618,43 @@ void TstLibFrmCons3::programaDeMantenimiento()
     const SentenciasConsulta::Mantenimiento m = SentenciasConsulta::ProgramaMantenimiento(tabla);
     QCOMPARE(m.programa, programa);
     QCOMPARE(m.parametro, parametro);
+}
+
+void TstLibFrmCons3::lineaDeFilasCortadas_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("linea");  // empty: no line
+    QTest::addColumn<QString>("contada"); // after the click
+    QTest::newRow("cut at exactly n")
+        << "SELECT TOP 1000 CODIGO, NOMBRE FROM MUCHAS ORDER BY CODIGO"
+        << "Se muestran los primeros 1.000 registros. Escriba en una columna y pulse F5 para buscar en toda la tabla."
+        << "1.000 de 60.000";
+    QTest::newRow("a condition counted too")
+        << "SELECT TOP 40 CODIGO FROM MUCHAS  with(nolock)  WHERE CODIGO LIKE 'R0%' ORDER BY CODIGO"
+        << "Se muestran los primeros 40 registros. Escriba en una columna y pulse F5 para buscar en toda la tabla."
+        << "40 de 9.999";
+    QTest::newRow("one row short of the limit") << "SELECT TOP 60001 CODIGO FROM MUCHAS" << "" << "";
+    QTest::newRow("no limit") << "SELECT CODIGO FROM MUCHAS WHERE CODIGO < 'R00010'" << "" << "";
+}
+
+void TstLibFrmCons3::lineaDeFilasCortadas()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, linea);
+    QFETCH(QString, contada);
+    auto w = abrir(sql);
+    QCOMPARE(w->lblTruncado->isVisible(), !linea.isEmpty());
+    QCOMPARE(w->Sql, sql + u' '); // the statement itself is untouched
+    if (linea.isEmpty())
+        return;
+    QCOMPARE(w->lblTruncado->text(), linea);
+    // The line sits below the list and moves nothing else.
+    QVERIFY(w->lblTruncado->y() >= w->ListView1->y() + w->ListView1->height());
+    QVERIFY(w->lblTruncado->mapTo(w.get(), QPoint(0, w->lblTruncado->height())).y() <= w->Frame1->y());
+    const QRect lista = w->ListView1->geometry();
+    QTest::mouseClick(w->lblTruncado, Qt::LeftButton);
+    QCOMPARE(w->lblTruncado->text(), contada);
+    QCOMPARE(w->ListView1->geometry(), lista);
 }
 
 namespace {
