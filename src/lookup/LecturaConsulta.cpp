@@ -24,15 +24,6 @@ QStringView SinBlancosFinales(QStringView t)
     return t.first(f);
 }
 
-QStringView SinBlancos(QStringView t)
-{
-    t = SinBlancosFinales(t);
-    qsizetype i = 0;
-    while (i < t.size() && t.at(i) == u' ')
-        ++i;
-    return t.sliced(i);
-}
-
 bool TieneControles(QStringView t)
 {
     for (QChar c : t)
@@ -49,7 +40,7 @@ void AgregarValor(ModeloConsulta &modelo, const QVariant &v, bool primera, const
     switch (v.typeId()) {
     case QMetaType::QString: {
         const QString &texto = *static_cast<const QString *>(v.constData());
-        const QStringView vista = primera ? SinBlancos(texto) : SinBlancosFinales(texto);
+        const QStringView vista = primera ? ModeloConsulta::SinBlancos(texto) : SinBlancosFinales(texto);
         if (!primera && TieneControles(vista))
             modelo.AgregarCelda(Cadenas::Compartida().TextoPantalla(texto));
         else
@@ -74,7 +65,7 @@ void AgregarValor(ModeloConsulta &modelo, const QVariant &v, bool primera, const
     }
     default: {
         const QString texto = regional.Texto(v);
-        modelo.AgregarCelda(primera ? SinBlancos(texto) : QStringView(Cadenas::Compartida().TextoPantalla(texto)));
+        modelo.AgregarCelda(primera ? ModeloConsulta::SinBlancos(texto) : QStringView(Cadenas::Compartida().TextoPantalla(texto)));
         return;
     }
     }

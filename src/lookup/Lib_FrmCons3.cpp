@@ -36,8 +36,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
-#include <QVarLengthArray>
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -53,19 +51,14 @@ constexpr int kArribaCajas = 28;          // pixels: below the title strip
 constexpr int kArribaLista = 56;          // pixels: below the search boxes
 
 // Back colours of the search boxes (suite colour numbers: red in the low byte).
-constexpr quint32 kColorFoco = 16776960;  // cyan
-constexpr quint32 kColorNormal = 16777215; // white
+constexpr qint32 kColorFoco = 16776960;  // cyan
+constexpr qint32 kColorNormal = 16777215; // white
 
 // A result of this many cells or more is large: the memory it took is given back.
 constexpr qint64 kCeldasGrandes = 100000;
 
 // The run-time error of a list asked for a column it does not have.
 constexpr qint32 kIndiceFueraDeRango = 35600;
-
-QColor ColorSuite(quint32 n)
-{
-    return QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
-}
 
 // The leading number of a text, with a full stop as decimal point; 0 when
 // there is none. Quantity cells and answers are read this way.
@@ -239,7 +232,7 @@ QComboBox *Lib_FrmCons3::CrearCaja(int indice)
             setTabOrder(CmbSearch.last(), caja);
         CmbSearch.append(caja);
         QPalette p = caja->lineEdit()->palette();
-        p.setColor(QPalette::Base, ColorSuite(kColorNormal));
+        p.setColor(QPalette::Base, ModeloConsulta::ColorSuite(kColorNormal));
         caja->lineEdit()->setPalette(p);
     }
     setTabOrder(CmbSearch.last(), ListView1);
@@ -626,7 +619,7 @@ void Lib_FrmCons3::CmbSearch_GotFocus(int Index)
 {
     m_indiceBusqueda = Index;
     QPalette p = CmbSearch.at(Index)->lineEdit()->palette();
-    p.setColor(QPalette::Base, ColorSuite(kColorFoco));
+    p.setColor(QPalette::Base, ModeloConsulta::ColorSuite(kColorFoco));
     p.setColor(QPalette::Text, Qt::black);
     CmbSearch.at(Index)->lineEdit()->setPalette(p);
 }
@@ -634,7 +627,7 @@ void Lib_FrmCons3::CmbSearch_GotFocus(int Index)
 void Lib_FrmCons3::CmbSearch_LostFocus(int Index)
 {
     QPalette p = CmbSearch.at(Index)->lineEdit()->palette();
-    p.setColor(QPalette::Base, ColorSuite(kColorNormal));
+    p.setColor(QPalette::Base, ModeloConsulta::ColorSuite(kColorNormal));
     CmbSearch.at(Index)->lineEdit()->setPalette(p);
 }
 

@@ -1,26 +1,9 @@
 #include "ModeloConsulta.h"
 
-#include <QColor>
 #include <algorithm>
 #include <numeric>
 
 namespace {
-
-QStringView SinBlancos(QStringView t)
-{
-    qsizetype i = 0, f = t.size();
-    while (i < f && t.at(i) == u' ')
-        ++i;
-    while (f > i && t.at(f - 1) == u' ')
-        --f;
-    return t.sliced(i, f - i);
-}
-
-// The colour numbers of the suite hold red in the low byte and blue in the high one.
-QColor ColorSuite(qint32 numero)
-{
-    return QColor(numero & 0xFF, (numero >> 8) & 0xFF, (numero >> 16) & 0xFF);
-}
 
 char16_t Plegado(char16_t c)
 {
@@ -30,6 +13,21 @@ char16_t Plegado(char16_t c)
 }
 
 } // namespace
+
+QStringView ModeloConsulta::SinBlancos(QStringView t)
+{
+    qsizetype i = 0, f = t.size();
+    while (i < f && t.at(i) == u' ')
+        ++i;
+    while (f > i && t.at(f - 1) == u' ')
+        --f;
+    return t.sliced(i, f - i);
+}
+
+QColor ModeloConsulta::ColorSuite(qint32 numero)
+{
+    return QColor(numero & 0xFF, (numero >> 8) & 0xFF, (numero >> 16) & 0xFF);
+}
 
 ModeloConsulta::ModeloConsulta(QObject *parent) : QAbstractTableModel(parent) {}
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
@@ -63,6 +64,10 @@ public:
 
     // The letter-case-blind comparison the list sorts by.
     static int Comparar(QStringView a, QStringView b);
+    // A text without the blanks at either end, as the list compares and shows it.
+    static QStringView SinBlancos(QStringView texto);
+    // A colour number of the suite (red in the low byte, blue in the high one) as a colour.
+    static QColor ColorSuite(qint32 numero);
 
 private:
     struct Columna
