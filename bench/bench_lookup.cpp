@@ -24,6 +24,7 @@
 
 #include "app/Sesion.h"
 #include "data/DB_Dll.h"
+#include "data/db/MotorSqlite.h"
 #include "definitions/ArchivoConsultas.h"
 #include "definitions/FrmDefConsultas.h"
 #include "definitions/ListaDefiniciones.h"
@@ -182,6 +183,9 @@ sqlite3 *abrirSqlite(const QString &carpeta)
     const QByteArray archivo = QFile::encodeName(carpeta + QStringLiteral("datos/EMPRESA.db"));
     if (sqlite3_open_v2(archivo.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         qFatal("no se pudo abrir %s", archivo.constData());
+    // The demo's text columns sort by the backend's own collation: the bare
+    // loop needs it as much as the program's sessions do.
+    db::MotorSqlite::PrepararConexion(db);
     return db;
 }
 

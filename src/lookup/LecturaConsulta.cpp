@@ -47,11 +47,9 @@ void AgregarValor(ModeloConsulta &modelo, const QVariant &v, bool primera, const
             modelo.AgregarCelda(vista);
         return;
     }
-    case QMetaType::Double: {
-        QChar cifras[40];
-        modelo.AgregarCelda(QStringView(cifras, regional.TextoNumero(v.toDouble(), cifras)));
+    case QMetaType::Double:
+        modelo.AgregarNumero(v.toDouble());
         return;
-    }
     case QMetaType::Int:
     case QMetaType::LongLong: {
         char cifras[24];

@@ -1,6 +1,8 @@
 #include "ModeloConsulta.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -59,10 +61,13 @@ void ModeloConsulta::ComenzarLlenado(qsizetype filasPrevistas)
     beginResetModel();
     m_llenando = true;
     m_columnaLlenada = int(m_columnas.size());
+    m_regional = Plataforma::Configuracion();
     const size_t n = size_t(qMax<qsizetype>(0, filasPrevistas));
     for (Columna &c : m_columnas) {
+        // A column keeps numbers until a text arrives in it; then it is
+        // text from its first cell.
+        c.numerica = m_filas == 0;
         c.inicio.reserve(size_t(m_filas) + n + 1);
-        c.texto.reserve(c.texto.size() + n * 16);
     }
     m_marcas.reserve(size_t(m_filas) + n);
     m_colores.reserve(size_t(m_filas) + n);
@@ -84,8 +89,50 @@ void ModeloConsulta::AgregarCelda(QStringView texto)
     if (m_columnaLlenada >= int(m_columnas.size()))
         return;
     Columna &c = m_columnas[size_t(m_columnaLlenada++)];
+    if (c.numerica) {
+        if (texto.isEmpty()) {
+            c.numeros.push_back(std::numeric_limits<double>::quiet_NaN());
+            return;
+        }
+        EscribirNumeros(c);
+    }
     c.texto.insert(c.texto.end(), texto.utf16(), texto.utf16() + texto.size());
     c.inicio.push_back(quint32(c.texto.size()));
+}
+
+void ModeloConsulta::AgregarNumero(double numero)
+{
+    if (m_columnaLlenada >= int(m_columnas.size()))
+        return;
+    Columna &c = m_columnas[size_t(m_columnaLlenada)];
+    if (c.numerica && !std::isnan(numero)) {
+        ++m_columnaLlenada;
+        c.numeros.push_back(numero);
+        return;
+    }
+    QChar cifras[40];
+    AgregarCelda(QStringView(cifras, m_regional.TextoNumero(numero, cifras)));
+}
+
+void ModeloConsulta::EscribirNumeros(Columna &c) const
+{
+    if (!c.numerica)
+        return;
+    c.numerica = false;
+    c.texto.clear();
+    c.texto.reserve(c.numeros.size() * 8);
+    c.inicio.assign(1, 0);
+    c.inicio.reserve(c.numeros.size() + 1);
+    QChar cifras[40];
+    for (double n : c.numeros) {
+        if (!std::isnan(n)) {
+            const qsizetype largo = m_regional.TextoNumero(n, cifras);
+            c.texto.insert(c.texto.end(), reinterpret_cast<const char16_t *>(cifras),
+                           reinterpret_cast<const char16_t *>(cifras) + largo);
+        }
+        c.inicio.push_back(quint32(c.texto.size()));
+    }
+    std::vector<double>().swap(c.numeros);
 }
 
 void ModeloConsulta::DescartarFila()
@@ -96,7 +143,11 @@ void ModeloConsulta::DescartarFila()
     m_marcas.pop_back();
     m_colores.pop_back();
     for (Columna &c : m_columnas) {
-        c.inicio.resize(size_t(m_filas) + 1);
+        if (c.numerica) {
+            c.numeros.resize(std::min(c.numeros.size(), size_t(m_filas)));
+            continue;
+        }
+        c.inicio.resize(std::min(c.inicio.size(), size_t(m_filas) + 1));
         c.texto.resize(c.inicio.back());
     }
     m_columnaLlenada = int(m_columnas.size());
@@ -111,6 +162,7 @@ void ModeloConsulta::TerminarLlenado()
     for (Columna &c : m_columnas) {
         c.texto.shrink_to_fit();
         c.inicio.shrink_to_fit();
+        c.numeros.shrink_to_fit();
     }
     m_orden.resize(size_t(m_filas));
     std::iota(m_orden.begin(), m_orden.end(), 0);
@@ -135,9 +187,22 @@ QStringView ModeloConsulta::Celda(int filaBase, int columna) const
         if (editada != m_editadas.constEnd())
             return *editada;
     }
-    const Columna &c = m_columnas[size_t(columna)];
+    Columna &c = m_columnas[size_t(columna)];
+    EscribirNumeros(c);
     const quint32 i = c.inicio[size_t(filaBase)], f = c.inicio[size_t(filaBase) + 1];
     return QStringView(c.texto.data() + i, qsizetype(f - i));
+}
+
+QString ModeloConsulta::TextoCelda(int filaBase, int columna) const
+{
+    const Columna &c = m_columnas[size_t(columna)];
+    if (!c.numerica || m_editadas.contains(qint64(filaBase) * m_columnas.size() + columna))
+        return Celda(filaBase, columna).toString();
+    const double n = c.numeros[size_t(filaBase)];
+    if (std::isnan(n))
+        return {};
+    QChar cifras[40];
+    return QString(cifras, m_regional.TextoNumero(n, cifras));
 }
 
 QString ModeloConsulta::Encabezado(int columna) const
@@ -204,7 +269,7 @@ QVariant ModeloConsulta::data(const QModelIndex &indice, int rol) const
     const int fila = m_orden[size_t(indice.row())];
     switch (rol) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole: return Celda(fila, indice.column()).toString();
+    case Qt::ToolTipRole: return TextoCelda(fila, indice.column());
     case Qt::CheckStateRole:
         if (m_casillas && indice.column() == 0)
             return m_marcas[size_t(fila)] ? Qt::Checked : Qt::Unchecked;

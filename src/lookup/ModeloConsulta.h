@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
+#include "suite/Plataforma.h"
 #include <vector>
 
 // The rows of a list lookup, held once in compact storage: per column one
@@ -27,6 +28,9 @@ public:
     // Starts a new row; its cells follow column by column with AgregarCelda.
     void AgregarFila(bool marcada = false, qint32 color = -1);
     void AgregarCelda(QStringView texto);
+    // A number cell: kept as a number while its column holds only numbers and
+    // written with the regional decimal separator when shown.
+    void AgregarNumero(double numero);
     // Takes back the row being added (a row that could not be read whole).
     void DescartarFila();
     void TerminarLlenado();
@@ -73,14 +77,25 @@ private:
     struct Columna
     {
         QString encabezado;
+        // Text cells: cell r runs from inicio[r] to inicio[r + 1] of texto.
         std::vector<char16_t> texto;
-        std::vector<quint32> inicio; // cell r runs from inicio[r] to inicio[r + 1]
+        std::vector<quint32> inicio;
+        // A column that has read only numbers (and empty cells, NaN) keeps them
+        // as numbers: most amounts of a lookup are never looked at, and writing
+        // every one as text would cost more than reading it. The column is
+        // written as text once, when first searched or sorted.
+        std::vector<double> numeros;
+        bool numerica = false;
     };
 
     QStringView Celda(int filaBase, int columna) const;
+    QString TextoCelda(int filaBase, int columna) const;
+    // Turns a column of numbers into one of text.
+    void EscribirNumeros(Columna &columna) const;
     void CambiarOrden(std::vector<qint32> &&nuevo);
 
-    std::vector<Columna> m_columnas;
+    mutable std::vector<Columna> m_columnas; // a column of numbers is written as text on first use
+    Regional m_regional; // how the numbers read are written
     std::vector<qint32> m_orden;   // row number shown at each position
     std::vector<quint8> m_marcas;  // per row number
     std::vector<qint32> m_colores; // per row number; -1 when the row keeps the list's colour
