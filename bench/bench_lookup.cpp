@@ -31,6 +31,8 @@
 #include "definitions/ModeloDefiniciones.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/Lib_FrmCons3.h"
+#include "lookup/Lib_FrmCons3Tree.h"
+#include "lookup/ModeloArbol.h"
 #include "lookup/ModeloConsulta.h"
 #include "lookup/VentanasConsulta.h"
 #include "suite/LibreriaSuite.h"
@@ -52,6 +54,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
@@ -605,6 +608,88 @@ double medirVistaPrevia(const QString &carpeta, int rondas)
     return v / b;
 }
 
+// ---- The tree window ----
+
+// An account plan of 20,055 codes in four levels (1, 1.01, 1.01.01,
+// 1.01.01.001), written into the company file beside the demo's tables.
+void crearPlan(const QString &carpeta)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray archivo = QFile::encodeName(carpeta + QStringLiteral("datos/EMPRESA.db"));
+    if (sqlite3_open_v2(archivo.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        qFatal("no se pudo abrir %s", archivo.constData());
+    db::MotorSqlite::PrepararConexion(db);
+    sqlite3_exec(db,
+                 "BEGIN; CREATE TABLE PLAN (CODIGO VARCHAR(20) COLLATE DC_TEXTO, DESCRIPCION VARCHAR(60) COLLATE "
+                 "DC_TEXTO);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO PLAN VALUES (?, ?)", -1, &st, nullptr);
+    const auto agregar = [&](const QString &codigo, const QString &descripcion) {
+        const QByteArray c = codigo.toUtf8(), d = descripcion.toUtf8();
+        sqlite3_bind_text(st, 1, c.constData(), int(c.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, d.constData(), int(d.size()), SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    };
+    for (int a = 1; a <= 5; ++a) {
+        const QString ca = QString::number(a);
+        agregar(ca, QStringLiteral("Rubro %1").arg(a));
+        for (int b = 1; b <= 10; ++b) {
+            const QString cb = ca + QStringLiteral(".%1").arg(b, 2, 10, QLatin1Char('0'));
+            agregar(cb, QStringLiteral("Capítulo %1").arg(cb));
+            for (int c = 1; c <= 20; ++c) {
+                const QString cc = cb + QStringLiteral(".%1").arg(c, 2, 10, QLatin1Char('0'));
+                agregar(cc, QStringLiteral("Cuenta %1").arg(cc));
+                for (int d = 1; d <= 19; ++d)
+                    agregar(cc + QStringLiteral(".%1").arg(d, 3, 10, QLatin1Char('0')),
+                            QStringLiteral("Subcuenta %1 de la cuenta %2").arg(d).arg(cc));
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// The tree window on the plan: statement to every node in the tree and the
+// tree painted, beside the bare loop over the same statement.
+double medirArbol(const QString &carpeta, int rondas)
+{
+    const char *const sql = "SELECT CODIGO, DESCRIPCION FROM PLAN ORDER BY CODIGO";
+    sqlite3 *db = abrirSqlite(carpeta);
+    std::vector<double> arbol, bucle;
+    qint64 control = 0;
+    int nodos = 0;
+    for (int i = -1; i < rondas; ++i) {
+        QElapsedTimer reloj;
+        reloj.start();
+        auto w = std::make_unique<Lib_FrmCons3Tree>();
+        Pintura pintura;
+        w->TreeV->viewport()->installEventFilter(&pintura);
+        w->Sql = QString::fromLatin1(sql);
+        w->Form_Load();
+        w->show();
+        esperarPintura(pintura);
+        const double a = ms(reloj);
+        nodos = w->Modelo()->Cantidad();
+        w->Descargar();
+        const Ronda b = rondaBucle(db, sql, control);
+        if (i < 0)
+            continue;
+        arbol.push_back(a);
+        bucle.push_back(b.ms);
+    }
+    sqlite3_close(db);
+    const double a = mediana(arbol);
+    out << QStringLiteral("árbol de %1 nodos (plan de cuentas), mediana de %2: %3 ms hasta pintado; sqlite3_step %4 ms")
+               .arg(nodos)
+               .arg(rondas)
+               .arg(f1(a), f1(mediana(bucle)))
+        << Qt::endl;
+    return a;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -624,6 +709,7 @@ int main(int argc, char *argv[])
     QTemporaryDir temporal;
     const QString carpeta = temporal.filePath(QStringLiteral("cien_mil")) + u'/';
     crearDemo(carpeta, kFilas);
+    crearPlan(carpeta);
     conectar(carpeta);
 
     const double memoria = medirMemoria(kFilas);
@@ -638,6 +724,7 @@ int main(int argc, char *argv[])
     }
 
     const double vistaPrevia = medirVistaPrevia(carpeta, 5);
+    const double arbol = medirArbol(carpeta, 5);
     medirApertura(carpeta, 10000, 9);
 
     if (millon) {
@@ -654,6 +741,7 @@ int main(int argc, char *argv[])
     out << "tecla_ms " << f2(tecla) << '\n';
     out << "orden_vs_sort " << f2(orden) << '\n';
     out << "memoria_mb " << f1(memoria) << '\n';
-    out << "vista_previa_vs_bucle " << f2(vistaPrevia) << Qt::endl;
+    out << "vista_previa_vs_bucle " << f2(vistaPrevia) << '\n';
+    out << "arbol_20000_ms " << f1(arbol) << Qt::endl;
     return 0;
 }

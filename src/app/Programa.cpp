@@ -7,6 +7,7 @@
 #include "data/VentanasDatos.h"
 #include "definitions/FrmDefConsultas.h"
 #include "lookup/Lib_FrmCons3.h"
+#include "lookup/Lib_FrmCons3Tree.h"
 #include "lookup/VentanasConsulta.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Plataforma.h"
@@ -95,9 +96,12 @@ int EjecutarPrograma(int argc, char *argv[])
 
     // A lookup window for each lookup, made when the lookup asks for it.
     VentanasConsulta::EstablecerFabricaLista([] { return std::make_unique<Lib_FrmCons3>(); });
+    VentanasConsulta::EstablecerFabricaArbol([] { return std::make_unique<Lib_FrmCons3Tree>(); });
     QObject::connect(&aplicacion, &QCoreApplication::aboutToQuit, [] {
         VentanasConsulta::LiberarLista();
+        VentanasConsulta::LiberarArbol();
         VentanasConsulta::EstablecerFabricaLista({});
+        VentanasConsulta::EstablecerFabricaArbol({});
     });
 
     CerrarAlPedidoDelSistema(aplicacion);

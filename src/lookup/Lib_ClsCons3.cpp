@@ -6,6 +6,8 @@
 #include "suite/DialogoOperador.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Pasos.h"
+#include "suite/Plataforma.h"
+#include "suite/Windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +46,18 @@ constexpr ListaFija kListasFijas[] = {
     {"V_TA_DEPOSITO", "Descripcion,Unidad,IdDeposito,", "IdDeposito"},
     {"V_TA_STATUS", "Descripcion,Tipo,CodigoEstado,", "CodigoEstado"},
 };
+
+// The options of a chooser: the arguments themselves, or the array given as the first one.
+QStringList Opciones(const QVariantList &Opc)
+{
+    QVariantList lista = Opc;
+    if (!Opc.isEmpty() && (Opc.first().typeId() == QMetaType::QVariantList || Opc.first().typeId() == QMetaType::QStringList))
+        lista = Opc.first().toList();
+    QStringList textos;
+    for (const QVariant &v : std::as_const(lista))
+        textos.append(Plataforma::Configuracion().Texto(v));
+    return textos;
+}
 
 QString Limpio(const QString &campo)
 {
@@ -354,4 +368,93 @@ void Lib_ClsCons3::Restablecer(Coleccion &CmpsDevueltos)
         }
     }
     VentanasConsulta::LiberarArbol();
+}
+
+// ---- Choosers without a statement ----
+
+QString Lib_ClsCons3::ElegirOpcion(const QString &Titulo, bool casillas, const QList<VentanaConsulta::Opcion> &opciones,
+                                   qsizetype ancho)
+{
+    VentanaConsulta *v = VentanasConsulta::Lista();
+    if (!v)
+        return {};
+    QString elegido;
+    Pasos::Ejecutar(
+        {
+            [&] { v->Cargar(); },
+            [&] {
+                v->Sql.clear();
+                v->CampoDevuelto = Titulo;
+                v->CheckBoxes = casillas;
+            },
+            [&] { v->PrepararOpciones(Titulo, casillas); },
+            [&] { v->ListarOpciones(opciones); },
+            [&] {
+                // 120 twips a character of the longest text, at most the screen.
+                const double ancho120 = double(ancho) * 120;
+                const double pantalla = v->AnchoPantalla();
+                v->FijarAncho(ancho120 < pantalla ? ancho120 : pantalla);
+            },
+            [&] { v->MostrarModal(); },
+            [&] {
+                if (casillas)
+                    Valores = v->Valores;
+                else
+                    elegido = v->ValorDevuelto.toString();
+            },
+            [&] { v->Descargar(); },
+        },
+        Pasos::Omitir);
+    VentanasConsulta::LiberarLista();
+    return elegido;
+}
+
+QString Lib_ClsCons3::CheckOpciones(const QString &Titulo, const QVariant &, const QVariantList &Opc)
+{
+    QList<VentanaConsulta::Opcion> opciones;
+    qsizetype ancho = Titulo.size();
+    // Every option is listed, a single one too.
+    for (const QString &o : Opciones(Opc)) {
+        opciones.append({o.mid(1), o.startsWith(u'1')});
+        ancho = qMax(ancho, o.size());
+    }
+    ElegirOpcion(Titulo, true, opciones, ancho);
+    return {};
+}
+
+QString Lib_ClsCons3::MenuOpciones(const QString &Titulo, const QVariantList &Opc)
+{
+    QList<VentanaConsulta::Opcion> opciones;
+    qsizetype ancho = Titulo.size();
+    for (const QString &o : Opciones(Opc)) {
+        opciones.append({o, false});
+        ancho = qMax(ancho, o.size());
+    }
+    return ElegirOpcion(Titulo, false, opciones, ancho);
+}
+
+QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString &Titulo, const QString &QueArchivo, const QVariant &)
+{
+    QFile archivo(Archivos::UbicarRuta(QString(QueArchivo).remove(u'"')));
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        Operador().MsgBox(QStringLiteral("No existe el archivo ") + QueArchivo
+                              + QStringLiteral(" que desea consultar consulta "),
+                          DialogoOperador::vbOKOnly);
+        return {};
+    }
+    QString texto = Windows1252::DecodificarArchivo(archivo.readAll());
+    archivo.close();
+    // Lines end in CR LF, LF or CR; the end of the last line ends the file.
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    if (texto.endsWith(u'\n'))
+        texto.chop(1);
+    QList<VentanaConsulta::Opcion> opciones;
+    qsizetype ancho = Titulo.size();
+    if (!texto.isEmpty()) {
+        for (const QString &linea : texto.split(u'\n')) {
+            opciones.append({linea, false});
+            ancho = qMax(ancho, linea.size());
+        }
+    }
+    return ElegirOpcion(Titulo, false, opciones, ancho);
 }

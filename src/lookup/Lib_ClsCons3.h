@@ -44,6 +44,18 @@ public:
     void ConsultaSearch(QString Sql, Coleccion &CmpsDevueltos, QString &Clave, QString &CampoBusqueda,
                         QString &where, QString &SentenciaOpcional, bool &TreeView, QString &ValoresDefault);
 
+    // ---- Choosers without a statement, on the list window ----
+    // The options with a check each (an option's first character, "1" or
+    // not, is its check and is not shown); the checked ones come back in
+    // Valores. Always returns the empty text. `Opc` holds the options, or an
+    // array of them as its first element.
+    QString CheckOpciones(const QString &Titulo, const QVariant &CmpsDevueltos, const QVariantList &Opc);
+    // One of the options, or the empty text.
+    QString MenuOpciones(const QString &Titulo, const QVariantList &Opc);
+    // One of the lines of a text file, or the empty text.
+    QString ConsultaDesdeArchivo(const QString &Titulo, const QString &QueArchivo, const QVariant &Separador = {});
+    void GrabaConsultaDefault() {}
+
     // The statement the last ConsultaSearch showed (or was about to show).
     QString UltimaSentencia() const { return m_ultimaSentencia; }
 
@@ -59,6 +71,9 @@ private:
                       const QString &CampoBusqueda, const QString &ValoresDefault);
     void MostrarArbol(const QString &sentencia);
     void Restablecer(Coleccion &CmpsDevueltos);
+    // Shows the options on the list window and leaves it with the operator's choice.
+    QString ElegirOpcion(const QString &Titulo, bool casillas, const QList<VentanaConsulta::Opcion> &opciones,
+                         qsizetype ancho);
 
     bool m_usaLike = false;
     RegistroConsulta m_registro;

@@ -595,6 +595,63 @@ void Lib_FrmCons3::DesmarcarTodos()
             m_modelo->Marcar(i, false);
 }
 
+// ---- The option lists ----
+
+void Lib_FrmCons3::PrepararOpciones(const QString &titulo, bool casillas)
+{
+    Cargar();
+    setWindowTitle(titulo);
+    CmdNueva->setVisible(false);
+    CheckBoxes = casillas;
+    CmdTodos->setVisible(casillas);
+    m_modelo->Vaciar();
+    m_modelo->MostrarCasillas(casillas);
+    m_modelo->AgregarColumna(titulo);
+    QComboBox *caja = CrearCaja(0);
+    caja->setProperty("Tag", titulo);
+    caja->setVisible(true);
+    for (qsizetype i = 1; i < CmbSearch.size(); ++i)
+        CmbSearch.at(i)->setVisible(false);
+    Form_Resize();
+    ListView1->horizontalHeader()->resizeSection(0, ListView1->viewport()->width());
+    UbicarCajas();
+}
+
+void Lib_FrmCons3::ListarOpciones(const QList<Opcion> &opciones)
+{
+    m_modelo->ComenzarLlenado(opciones.size());
+    for (const Opcion &o : opciones) {
+        m_modelo->AgregarFila(o.marcada);
+        m_modelo->AgregarCelda(o.texto);
+    }
+    m_modelo->TerminarLlenado();
+    if (m_modelo->rowCount() > 0)
+        Elegir(0);
+}
+
+void Lib_FrmCons3::FijarAncho(double twips)
+{
+    // However short the title and the options, accept and cancel stay whole
+    // side by side, as Form_Resize places them.
+    const double tpp = TwipsPorPixel();
+    int anchoBoton = int(std::lround(kAnchoBoton / tpp));
+    for (QPushButton *b : {CmdAceptar, CmdCancelar, CmdNueva})
+        anchoBoton = qMax(anchoBoton, b->sizeHint().width());
+    const int minimo = 2 * anchoBoton + int(std::lround(350 / tpp));
+    const int anchoPx = int(std::lround((twips - kBordeAncho) / tpp));
+    resize(qMax(anchoPx, minimo), height());
+    Form_Resize();
+    ListView1->horizontalHeader()->resizeSection(0, ListView1->viewport()->width());
+    UbicarCajas();
+    PrepararVentana(this, false);
+}
+
+double Lib_FrmCons3::AnchoPantalla() const
+{
+    const QScreen *pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+    return (pantalla ? pantalla->geometry().width() : 1024) * TwipsPorPixel();
+}
+
 // ---- Searching ----
 
 int Lib_FrmCons3::Busqueda(int Clave, const QString &QueValor) const
@@ -643,6 +700,9 @@ void Lib_FrmCons3::CmbSearch_Change(int Index)
 void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int)
 {
     if (KeyCode == 116) { // F5: the search runs on the database
+        // A list of options has no statement to search in.
+        if (m_sqlInicial.trimmed().isEmpty())
+            return;
         const QString campo = CmbSearch.at(Index)->property("Tag").toString();
         const SentenciasConsulta::NuevaBusqueda b = SentenciasConsulta::ArmarNuevaBusqueda(
             Sql, m_sqlActual, campo, CmbSearch.at(Index)->currentText(), CfgUsaConsultaLIKE);

@@ -49,6 +49,10 @@ public:
     void DesmarcarTodos() override;
     void MostrarModal() override;
     void Descargar() override;
+    void PrepararOpciones(const QString &titulo, bool casillas) override;
+    void ListarOpciones(const QList<Opcion> &opciones) override;
+    void FijarAncho(double twips) override;
+    double AnchoPantalla() const override;
 
     // ---- Loading ----
     void Form_Load();

@@ -46,6 +46,21 @@ public:
     // Shows the window modally; returns once accept or cancel hid it or it was closed.
     virtual void MostrarModal() = 0;
     virtual void Descargar() = 0;
+
+    // ---- The option lists: the loaded window without a statement ----
+    struct Opcion
+    {
+        QString texto;
+        bool marcada = false;
+    };
+    // Caption `titulo`, no new-search button, one column titled `titulo` as
+    // wide as the list, with check boxes or without.
+    virtual void PrepararOpciones(const QString &titulo, bool casillas) = 0;
+    // The options as the list's rows, in order; the first is selected.
+    virtual void ListarOpciones(const QList<Opcion> &opciones) = 0;
+    // The window's outer width and the screen's, in twips.
+    virtual void FijarAncho(double twips) = 0;
+    virtual double AnchoPantalla() const = 0;
 };
 
 // The tree lookup window as the lookup request sees it.

@@ -78,26 +78,13 @@ QString rutaIni(const QString &archivo)
     return Archivos::Ubicar(ContextoAplicacion::Compartido().CarpetaAplicacion(), archivo);
 }
 
-// Settings files written on the suite's other workstations are in the ANSI code
-// page; ones edited here are UTF-8. A text that is valid UTF-8 is read as such.
-QString textoIni(const QByteArray &bytes)
-{
-    auto decodificador = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString texto = decodificador(bytes);
-    if (decodificador.hasError())
-        texto = Windows1252::Decodificar(bytes);
-    if (texto.startsWith(QChar(0xFEFF)))
-        texto.remove(0, 1);
-    return texto;
-}
-
 template <typename F>
 void recorrerSeccion(const QString &archivo, const QString &seccion, F &&alEncontrar)
 {
     QFile f(rutaIni(archivo));
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const QString texto = textoIni(f.readAll());
+    const QString texto = Windows1252::DecodificarArchivo(f.readAll());
     bool dentro = false;
     for (QStringView linea : QStringView(texto).split(u'\n')) {
         linea = linea.trimmed();

@@ -1,5 +1,6 @@
 #include "Windows1252.h"
 
+#include <QStringDecoder>
 #include <array>
 
 namespace {
@@ -42,4 +43,15 @@ QByteArray Windows1252::Codificar(QStringView texto)
     for (QChar c : texto)
         *destino++ = aByte(c.unicode());
     return bytes;
+}
+
+QString Windows1252::DecodificarArchivo(QByteArrayView bytes)
+{
+    auto decodificador = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString texto = decodificador(bytes);
+    if (decodificador.hasError())
+        texto = Decodificar(bytes);
+    if (texto.startsWith(QChar(0xFEFF)))
+        texto.remove(0, 1);
+    return texto;
 }

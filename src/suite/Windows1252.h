@@ -11,4 +11,8 @@
 namespace Windows1252 {
 QString Decodificar(QByteArrayView bytes);
 QByteArray Codificar(QStringView texto);
+// A text file of the suite: those written on its other workstations are in
+// this code page, ones edited here are UTF-8. A text that is valid UTF-8 is
+// read as such, without its byte-order mark.
+QString DecodificarArchivo(QByteArrayView bytes);
 }

@@ -52,6 +52,10 @@ public:
         ValorDevuelto = QStringLiteral("C000001");
     }
     void Descargar() override { ++descargadas; }
+    void PrepararOpciones(const QString &, bool) override {}
+    void ListarOpciones(const QList<Opcion> &) override {}
+    void FijarAncho(double) override {}
+    double AnchoPantalla() const override { return 0; }
 };
 
 }

@@ -1,0 +1,63 @@
+#include "SentenciasArbol.h"
+
+#include "SentenciasConsulta.h"
+
+namespace SentenciasArbol {
+
+namespace {
+constexpr auto CI = Qt::CaseInsensitive;
+}
+
+bool EsFamilias(const QString &sql)
+{
+    return sql.contains(QLatin1String("v_ta_familias"), CI);
+}
+
+QString SentenciaFamilias()
+{
+    // One text as the suite's other programs send it, blanks included.
+    return QStringLiteral("SELECT     TOP 100 PERCENT IdFamilia, Descripcion, ")
+        + QStringLiteral("(SELECT     TOP 1 idfamilia FROM @Admin_v_ta_familias a  ")
+        + QStringLiteral(" Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < "
+                         "Len(LTrim(RTrim(b.IdFamilia)))) ")
+        + QStringLiteral(" ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' "
+                         "ORDER BY IdFamilia");
+}
+
+Busqueda ArmarBusqueda(const QString &sql, const QString &texto)
+{
+    Busqueda b;
+    b.sentenciaBase = sql;
+    const qsizetype orden = sql.indexOf(QLatin1String("order by"), 0, CI);
+    if (sql.contains(QLatin1String("order"), CI) && orden >= 0) {
+        b.ordenBase = sql.mid(orden);
+        b.sentenciaBase = sql.left(orden);
+    }
+    const QString enlace = sql.contains(QLatin1String("where"), CI) ? QStringLiteral(" and ") : QStringLiteral(" where ");
+    b.sql = b.sentenciaBase + enlace + QStringLiteral("Descripcion") + QStringLiteral(" like '%")
+        + SentenciasConsulta::Literal(texto) + QStringLiteral("%' ") + b.ordenBase;
+    return b;
+}
+
+Partes PartesDeTexto(const QString &texto)
+{
+    const qsizetype guion = texto.indexOf(u'-');
+    if (guion < 0)
+        return {texto.trimmed(), QString()};
+    return {texto.left(guion).trimmed(), texto.mid(guion + 1).trimmed()};
+}
+
+QList<Destino> Destinos(const QString &campoDevuelto)
+{
+    const QString c = campoDevuelto.trimmed();
+    if (c.compare(QLatin1String("IDFAMILIA"), CI) == 0)
+        return {{QStringLiteral("@admin_V_TA_FAMILIAS"), QStringLiteral("IDFAMILIA")}};
+    if (c.compare(QLatin1String("IDPOSICION"), CI) == 0)
+        return {{QStringLiteral("MA_POSICIONES"), QStringLiteral("IDPOSICION")}};
+    if (c.compare(QLatin1String("CODIGO"), CI) == 0)
+        return {{QStringLiteral("TA_CCOSTO"), QStringLiteral("CODIGO")},
+                {QStringLiteral("MA_CUENTAS"), QStringLiteral("CODIGO")}};
+    return {};
+}
+
+}
