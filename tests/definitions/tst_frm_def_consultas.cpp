@@ -11,6 +11,7 @@
 #include "lookup/ModeloConsulta.h"
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
+#include "support/VentanaModal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1032,24 +1033,8 @@ bool TstFrmDefConsultas::vistaPrevia(FrmDefConsultas &w, const std::function<voi
 {
     // The window loads (and lets events run) before it is shown modally: the
     // look waits until it is the modal window.
-    bool abierta = false;
-    QTimer espera;
-    espera.setInterval(5);
-    connect(&espera, &QTimer::timeout, this, [&] {
-        auto *ventana = qobject_cast<Lib_FrmCons3 *>(QApplication::activeModalWidget());
-        if (!ventana)
-            return;
-        espera.stop();
-        abierta = true;
-        QApplication::setActiveWindow(ventana);
-        mirar(*ventana);
-        if (ventana->isVisible())
-            ventana->CmdCancelar_Click();
-    });
-    espera.start();
-    w.cmdVer->click();
-    espera.stop();
-    return abierta;
+    return MirarVentanaModal<Lib_FrmCons3>([&] { w.cmdVer->click(); }, mirar,
+                                           [](Lib_FrmCons3 &v) { v.CmdCancelar_Click(); });
 }
 
 void TstFrmDefConsultas::vistaPrevia()

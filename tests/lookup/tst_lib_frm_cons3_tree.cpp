@@ -8,6 +8,7 @@
 #include "lookup/VentanasConsulta.h"
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
+#include "support/VentanaModal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,15 +32,6 @@ QString Dibujo(const ModeloArbol &m, const QModelIndex &padre = {})
         partes << m.data(i).toString() + (hijos.isEmpty() ? QString() : u'[' + hijos + u']');
     }
     return partes.join(u',');
-}
-
-QStringList Textos(const Coleccion &c)
-{
-    QStringList r;
-    if (c)
-        for (const QVariant &v : *c)
-            r << v.toString();
-    return r;
 }
 
 }
@@ -126,27 +118,12 @@ bool TstLibFrmCons3Tree::consultar(const QString &sql, const QString &campo, boo
     Lib_ClsCons3 &consulta = Lib_ClsCons3::Compartido();
     consulta.CampoDevuelto = campo;
     consulta.Checks = casillas;
-    bool abierta = false;
-    QTimer espera;
-    espera.setInterval(5);
-    connect(&espera, &QTimer::timeout, this, [&] {
-        auto *ventana = qobject_cast<Lib_FrmCons3Tree *>(QApplication::activeModalWidget());
-        if (!ventana)
-            return;
-        espera.stop();
-        abierta = true;
-        QApplication::setActiveWindow(ventana);
-        mirar(*ventana);
-        if (ventana->isVisible())
-            ventana->cmdCancelar_Click();
-    });
-    espera.start();
     Coleccion campos;
     QString clave, busqueda, where, opcional, defaults;
     bool arbol = true;
-    consulta.ConsultaSearch(sql, campos, clave, busqueda, where, opcional, arbol, defaults);
-    espera.stop();
-    return abierta;
+    return MirarVentanaModal<Lib_FrmCons3Tree>(
+        [&] { consulta.ConsultaSearch(sql, campos, clave, busqueda, where, opcional, arbol, defaults); }, mirar,
+        [](Lib_FrmCons3Tree &w) { w.cmdCancelar_Click(); });
 }
 
 void TstLibFrmCons3Tree::familias()
@@ -406,7 +383,7 @@ void TstLibFrmCons3Tree::aceptarConCasillas()
                           m.setData(m.IndiceDe(m.Nodo(QStringLiteral("A0101"))), Qt::Checked, Qt::CheckStateRole);
                           w.CmdAceptar_Click();
                       }));
-    QCOMPARE(Textos(consulta.Valores), (QStringList{"0101", "010101", "010102", "010103", "0302", "030201", "030202",
+    QCOMPARE(TextosDe(consulta.Valores), (QStringList{"0101", "010101", "010102", "010103", "0302", "030201", "030202",
                                                     "030203"}));
     QVERIFY(!consulta.Checks);
 
@@ -418,7 +395,7 @@ void TstLibFrmCons3Tree::aceptarConCasillas()
                           m.setData(m.IndiceDe(m.Nodo(QStringLiteral("AP005"))), Qt::Unchecked, Qt::CheckStateRole);
                           w.CmdAceptar_Click();
                       }));
-    QCOMPARE(Textos(consulta.Valores),
+    QCOMPARE(TextosDe(consulta.Valores),
              (QStringList{"P001", "P002", "P003", "P004", "P006", "P007", "P008", "P009", "P010"}));
 }
 

@@ -7,6 +7,7 @@
 #include "lookup/VentanasConsulta.h"
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
+#include "support/VentanaModal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,15 +51,6 @@ Vista Mirar(Lib_FrmCons3 &w)
     v.ancho = w.width();
     v.elegida = w.FilaElegida();
     return v;
-}
-
-QStringList Textos(const Coleccion &c)
-{
-    QStringList r;
-    if (c)
-        for (const QVariant &v : *c)
-            r << v.toString();
-    return r;
 }
 
 }
@@ -119,24 +111,7 @@ void TstOpcionesConsulta::cleanup()
 bool TstOpcionesConsulta::conVentana(const std::function<void()> &pedir,
                                      const std::function<void(Lib_FrmCons3 &)> &mirar)
 {
-    bool abierta = false;
-    QTimer espera;
-    espera.setInterval(5);
-    connect(&espera, &QTimer::timeout, this, [&] {
-        auto *ventana = qobject_cast<Lib_FrmCons3 *>(QApplication::activeModalWidget());
-        if (!ventana)
-            return;
-        espera.stop();
-        abierta = true;
-        QApplication::setActiveWindow(ventana);
-        mirar(*ventana);
-        if (ventana->isVisible())
-            ventana->CmdCancelar_Click();
-    });
-    espera.start();
-    pedir();
-    espera.stop();
-    return abierta;
+    return MirarVentanaModal<Lib_FrmCons3>(pedir, mirar, [](Lib_FrmCons3 &w) { w.CmdCancelar_Click(); });
 }
 
 void TstOpcionesConsulta::checkOpciones()
@@ -162,7 +137,7 @@ void TstOpcionesConsulta::checkOpciones()
     QCOMPARE(vista.marcas, (QList<bool>{true, false}));
     QVERIFY(!vista.nuevaVisible);
     QCOMPARE(resultado, QString());
-    QCOMPARE(Textos(consulta.Valores), (QStringList{"Ferreteria", "Pintura"}));
+    QCOMPARE(TextosDe(consulta.Valores), (QStringList{"Ferreteria", "Pintura"}));
 
     // The options given as one array; cancelling gives no values.
     QVERIFY(conVentana(
