@@ -8,6 +8,7 @@
 #include "suite/DialogoOperador.h"
 #include "suite/ErrorEjecucion.h"
 #include "suite/LibreriaSuite.h"
+#include "ui/Tema.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -280,6 +281,7 @@ QString frmAcceso::DireccionWeb()
 
 void frmAcceso::Form_Load()
 {
+    AplicarTema(this);
     adjustSize();
     resize(qMax(width(), 680), qMax(height(), 380));
     if (const QScreen *pantalla = QApplication::primaryScreen()) {

@@ -14,6 +14,7 @@
 #include "suite/Pasos.h"
 #include "suite/Plataforma.h"
 #include "ui/Teclas.h"
+#include "ui/Tema.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -303,6 +304,7 @@ void FrmDefConsultas::Form_Load()
     if (m_cargada)
         return;
     m_cargada = true;
+    AplicarTema(this);
     RutaConsultas = Cadenas::Compartida().CarpetaConBarra(ContextoAplicacion::Compartido().CarpetaAplicacion())
         + ArchivoConsultas::kNombreArchivo;
 

@@ -19,6 +19,7 @@
 #include "ui/Dll_Display.h"
 #include "ui/PrepararVentana.h"
 #include "ui/Teclas.h"
+#include "ui/Tema.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -269,6 +270,7 @@ void Lib_FrmCons3::showEvent(QShowEvent *evento)
 
 void Lib_FrmCons3::Form_Load()
 {
+    AplicarTema(this);
     m_cargada = true;
     m_descargada = false;
     m_cargando = true;

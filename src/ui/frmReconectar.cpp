@@ -1,5 +1,7 @@
 #include "frmReconectar.h"
 
+#include "Tema.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -49,6 +51,8 @@ frmReconectar::frmReconectar(QWidget *parent)
 
 void frmReconectar::Mostrar(const QString &mensaje)
 {
+    // Made at start-up, before a database is open: the look is the open database's.
+    AplicarTema(this);
     LimpiarPedidos();
     lblMensaje->setText(mensaje);
     prgIntentos->setValue(0);
