@@ -172,6 +172,11 @@ void conectar(const QString &carpeta)
 {
     DB_Dll::Compartido() = DB_Dll{};
     ContextoAplicacion::Compartido().AsignarCarpeta(carpeta);
+    // The windows take the program's default look, as they do beside the program.
+    const QDir estilos(QCoreApplication::applicationDirPath() + QStringLiteral("/Styles"));
+    QDir().mkpath(carpeta + QStringLiteral("Styles"));
+    for (const QString &archivo : estilos.entryList(QDir::Files))
+        QFile::copy(estilos.filePath(archivo), carpeta + QStringLiteral("Styles/") + archivo);
     DB_Dll &db = DB_Dll::Compartido();
     db.gServidor = QStringLiteral("LOCAL");
     db.gDBName = db.gUsuario = db.gUserPassWord = QStringLiteral("EMPRESA");

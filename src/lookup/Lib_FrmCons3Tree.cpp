@@ -10,6 +10,7 @@
 #include "suite/Plataforma.h"
 #include "ui/PrepararVentana.h"
 #include "ui/Teclas.h"
+#include "ui/Tema.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -140,6 +141,7 @@ void Lib_FrmCons3Tree::MostrarModal()
 void Lib_FrmCons3Tree::Form_Load()
 {
     m_cargada = true;
+    AplicarTema(this);
     Pasos::Ejecutar(
         {
             [&] { Valores = NuevaColeccion(); },

@@ -63,6 +63,7 @@ void ModeloConsulta::ComenzarLlenado(qsizetype filasPrevistas)
     m_columnaLlenada = int(m_columnas.size());
     m_regional = Plataforma::Configuracion();
     const size_t n = size_t(qMax<qsizetype>(0, filasPrevistas));
+    m_filasPrevistas = n;
     for (Columna &c : m_columnas) {
         // A column keeps numbers until a text arrives in it; then it is
         // text from its first cell.
@@ -94,7 +95,12 @@ void ModeloConsulta::AgregarCelda(QStringView texto)
             c.numeros.push_back(std::numeric_limits<double>::quiet_NaN());
             return;
         }
+        const size_t hechas = c.numeros.size();
         EscribirNumeros(c);
+        // A column of texts: room for the rows to come, at a guess of their length.
+        const size_t faltan = m_filasPrevistas > hechas ? m_filasPrevistas - hechas : 0;
+        c.texto.reserve(c.texto.size() + faltan * 16);
+        c.inicio.reserve(c.inicio.size() + faltan);
     }
     c.texto.insert(c.texto.end(), texto.utf16(), texto.utf16() + texto.size());
     c.inicio.push_back(quint32(c.texto.size()));

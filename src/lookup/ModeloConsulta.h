@@ -102,6 +102,7 @@ private:
     QHash<qint64, QString> m_editadas; // cells changed after the load (quantities)
     int m_filas = 0;
     int m_columnaLlenada = 0;
+    size_t m_filasPrevistas = 0; // rows the filling expects
     bool m_casillas = false;
     bool m_llenando = false;
 };
