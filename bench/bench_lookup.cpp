@@ -411,8 +411,11 @@ double medirMemoria(int filas)
 
 // ---- Keystroke and sort ----
 
-double medirTecla(Lib_FrmCons3 &w, int rondas)
+// `sinAcentos`: the suite's accent-blind switch on (its first keystroke folds
+// the column's keys once; the median leaves it out).
+double medirTecla(Lib_FrmCons3 &w, int rondas, bool sinAcentos = false)
 {
+    w.CfgBusquedaSinAcentos = sinAcentos;
     const ModeloConsulta &m = *w.Modelo();
     const int ultima = m.rowCount() - 1;
     const QString texto = m.Texto(ultima, 0).trimmed().toString();
@@ -445,9 +448,11 @@ double medirTecla(Lib_FrmCons3 &w, int rondas)
             qFatal("la búsqueda eligió la fila %d", w.FilaElegida());
     }
     w.ListView1->viewport()->removeEventFilter(&pintura);
+    w.CfgBusquedaSinAcentos = false;
     const double t = mediana(tecla);
-    out << QStringLiteral("tecla que halla la última de %1 filas (\"%2\"), mediana de %3: %4 ms hasta pintada la "
-                          "fila (búsqueda y elección sin pintar %5 ms)")
+    out << QStringLiteral("tecla%1 que halla la última de %2 filas (\"%3\"), mediana de %4: %5 ms hasta pintada la "
+                          "fila (búsqueda y elección sin pintar %6 ms)")
+               .arg(sinAcentos ? QStringLiteral(" sin acentos") : QString())
                .arg(m.rowCount())
                .arg(texto)
                .arg(rondas)
@@ -720,10 +725,11 @@ int main(int argc, char *argv[])
     const double memoria = medirMemoria(kFilas);
     const Apertura a100 = medirApertura(carpeta, kFilas, 5);
 
-    double tecla = 0, orden = 0;
+    double tecla = 0, teclaSinAcentos = 0, orden = 0;
     {
         auto w = ventanaCargada(kFilas);
         tecla = medirTecla(*w, 21);
+        teclaSinAcentos = medirTecla(*w, 21, true);
         orden = medirOrden(*w, 7);
         w->Descargar();
     }
@@ -744,6 +750,7 @@ int main(int argc, char *argv[])
     out << "apertura_vs_bucle " << f2(a100.ventana / a100.bucle) << '\n';
     out << "apertura_vs_qsqlquerymodel " << f2(a100.qsql / a100.ventana) << '\n';
     out << "tecla_ms " << f2(tecla) << '\n';
+    out << "tecla_sin_acentos_vs_tecla " << f2(teclaSinAcentos / tecla) << '\n';
     out << "orden_vs_sort " << f2(orden) << '\n';
     out << "memoria_mb " << f1(memoria) << '\n';
     out << "vista_previa_vs_bucle " << f2(vistaPrevia) << '\n';

@@ -44,6 +44,7 @@ const QString kClaveImagen = QStringLiteral("ConsultaArticuloConImagen");
 const QString kClavePantalla = QStringLiteral("ConsultaArtPCompleta");
 const QString kClaveSinBusqueda = QStringLiteral("DeshabilitaBusquedaCodigo");
 const QString kClaveSinBusquedaArt = QStringLiteral("DeshabilitaBusquedaCodigoArt");
+const QString kClaveSinAcentos = QStringLiteral("BusquedaSinAcentos");
 
 bool EsSi(const QString &valor)
 {
@@ -154,6 +155,10 @@ void FrmDefConsultas::ArmarControles()
                                              QStringLiteral("Deshabilitar list de consulta rapida  TODAS"));
     ChkNoBusquedaCodigoArt = Control<QCheckBox>(this, "ChkNoBusquedaCodigoArt",
                                                 QStringLiteral("Deshabilitar list de consulta rapida  ARTICULOS"));
+    ChkBusquedaSinAcentos = Control<QCheckBox>(this, "ChkBusquedaSinAcentos",
+                                               QStringLiteral("Buscar sin dis&tinguir acentos (josé = JOSE)"));
+    ChkBusquedaSinAcentos->setToolTip(QStringLiteral("Las búsquedas de las consultas ignoran acentos y mayúsculas; "
+                                                     "la ñ sigue siendo una letra propia"));
 
     cmdVer = Control<QPushButton>(this, "cmdVer", QStringLiteral("&Vista Previa"));
     cmdVer->setEnabled(false);
@@ -219,6 +224,7 @@ void FrmDefConsultas::ArmarDisposicion()
     generales->addLayout(filaTop);
     generales->addWidget(ChkNoBusquedaCodigo);
     generales->addWidget(ChkNoBusquedaCodigoArt);
+    generales->addWidget(ChkBusquedaSinAcentos);
     opciones->addLayout(generales, 1);
 
     auto *articulos = new QVBoxLayout(frmArticulos);
@@ -254,7 +260,7 @@ void FrmDefConsultas::ArmarDisposicion()
 
     QWidget *orden[] = {CmbDefinicion, lstTodos, cmdAgregar, cmdAgregarTodos, cmdQuitar, cmdQuitartodos,
                         lstSeleccionado, cmdSubir, cmdBajar, TxtWhere, txtFields, ChkNoBusquedaCodigo,
-                        ChkNoBusquedaCodigoArt, chkImagen, optTam.at(0), optTam.at(1), optTam.at(2), optTam.at(3),
+                        ChkNoBusquedaCodigoArt, ChkBusquedaSinAcentos, chkImagen, optTam.at(0), optTam.at(1), optTam.at(2), optTam.at(3),
                         optTam.at(4), chkPantalla, CmdVerSql, TxtSql, cmdVer, CmdAceptar, CmdCancelar};
     for (size_t i = 1; i < std::size(orden); ++i)
         setTabOrder(orden[i - 1], orden[i]);
@@ -312,6 +318,7 @@ void FrmDefConsultas::Form_Load()
     ChkNoBusquedaCodigoArt->setChecked(false);
     ChkNoBusquedaCodigo->setChecked(EsSi(Cfg(kClaveSinBusqueda)));
     ChkNoBusquedaCodigoArt->setChecked(EsSi(Cfg(kClaveSinBusquedaArt)));
+    ChkBusquedaSinAcentos->setChecked(EsSi(Cfg(kClaveSinAcentos)));
 
     if (gParametroAdicional.isEmpty()) {
         Cargar_ListaDefiniciones();
@@ -709,6 +716,9 @@ bool FrmDefConsultas::Guardar()
     }
     GrabarSwitch(kClaveSinBusqueda, ChkNoBusquedaCodigo);
     GrabarSwitch(kClaveSinBusquedaArt, ChkNoBusquedaCodigoArt);
+    GrabarSwitch(kClaveSinAcentos, ChkBusquedaSinAcentos);
+    // The lookups of this session search as the switch now says.
+    Lib_ClsCons3::Compartido().BusquedaSinAcentos = ChkBusquedaSinAcentos->isChecked();
     return true;
 }
 

@@ -52,6 +52,8 @@ public:
     QCheckBox *chkPantalla;
     QCheckBox *ChkNoBusquedaCodigo;
     QCheckBox *ChkNoBusquedaCodigoArt;
+    // The lookups' searches ignore accents (switch "BusquedaSinAcentos").
+    QCheckBox *ChkBusquedaSinAcentos;
     QPushButton *cmdVer;
     QPushButton *CmdAceptar;
     QPushButton *CmdCancelar;

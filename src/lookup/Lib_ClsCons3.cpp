@@ -90,6 +90,7 @@ Lib_ClsCons3::Lib_ClsCons3()
             [&] { StkNivel3 = Nivel(Cfg(QStringLiteral("Stk_Nivel3"))); },
             [&] { StkNivel4 = Nivel(Cfg(QStringLiteral("Stk_Nivel4"))); },
             [&] { m_usaLike = Es(Cfg(QStringLiteral("UsaConsultaLike")), "SI"); },
+            [&] { BusquedaSinAcentos = Es(Cfg(QStringLiteral("BusquedaSinAcentos")), "SI"); },
         },
         Pasos::Omitir);
 }
@@ -295,6 +296,7 @@ void Lib_ClsCons3::MostrarLista(const QString &sentencia, Coleccion &CmpsDevuelt
                 v->CheckBoxes = Checks;
                 v->UsaCantidades = UsaCantidades;
                 v->ValoresDefault = ValoresDefault;
+                v->CfgBusquedaSinAcentos = BusquedaSinAcentos;
             },
             [&] {
                 Valores.reset();
@@ -333,6 +335,7 @@ void Lib_ClsCons3::MostrarArbol(const QString &sentencia)
                 arbol->Sql = sentencia;
                 arbol->CampoDevuelto = CampoDevuelto;
                 arbol->CheckBoxes = Checks;
+                arbol->BusquedaSinAcentos = BusquedaSinAcentos;
                 Valores.reset();
             },
             [&] { arbol->MostrarModal(); },
@@ -386,6 +389,7 @@ QString Lib_ClsCons3::ElegirOpcion(const QString &Titulo, bool casillas, const Q
                 v->Sql.clear();
                 v->CampoDevuelto = Titulo;
                 v->CheckBoxes = casillas;
+                v->CfgBusquedaSinAcentos = BusquedaSinAcentos;
             },
             [&] { v->PrepararOpciones(Titulo, casillas); },
             [&] { v->ListarOpciones(opciones); },

@@ -38,6 +38,10 @@ public:
     bool gUsarMascarasConsultas = false;
     bool UsaCantidades = false;
     QString CampoDevuelto;
+    // The suite-wide switch "BusquedaSinAcentos": the lookups' typed and F5
+    // searches ignore accents. Read with the other switches; the editor sets
+    // it when it saves the switch.
+    bool BusquedaSinAcentos = false;
 
     // Composes the lookup of `Sql` (a table or view name, or a statement) and
     // shows it. `CampoBusqueda` and `where` may come back rewritten.

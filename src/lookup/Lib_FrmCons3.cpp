@@ -658,7 +658,7 @@ double Lib_FrmCons3::AnchoPantalla() const
 
 int Lib_FrmCons3::Busqueda(int Clave, const QString &QueValor) const
 {
-    return m_modelo->Buscar(qMax(0, Clave), QueValor) + 1;
+    return m_modelo->Buscar(qMax(0, Clave), QueValor, CfgBusquedaSinAcentos) + 1;
 }
 
 int Lib_FrmCons3::FilaElegida() const
@@ -707,7 +707,7 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int)
             return;
         const QString campo = CmbSearch.at(Index)->property("Tag").toString();
         const SentenciasConsulta::NuevaBusqueda b = SentenciasConsulta::ArmarNuevaBusqueda(
-            Sql, m_sqlActual, campo, CmbSearch.at(Index)->currentText(), CfgUsaConsultaLIKE);
+            Sql, m_sqlActual, campo, CmbSearch.at(Index)->currentText(), CfgUsaConsultaLIKE, CfgBusquedaSinAcentos);
         m_colaSql = b.cola;
         m_sqlActual = b.sqlActual;
         CmbSearch.at(Index)->setEditText(b.texto);

@@ -8,6 +8,7 @@
 #include "suite/LibreriaSuite.h"
 #include "suite/Pasos.h"
 #include "suite/Plataforma.h"
+#include "suite/Plegado.h"
 #include "ui/PrepararVentana.h"
 #include "ui/Teclas.h"
 #include "ui/Tema.h"
@@ -279,10 +280,11 @@ void Lib_FrmCons3Tree::ElegirNodo(int nodo)
 
 void Lib_FrmCons3Tree::CmbSearch_Change(int Index)
 {
-    const QString buscado = CmbSearch.at(Index)->currentText();
+    const auto comparable = [this](const QString &t) { return BusquedaSinAcentos ? Plegado::SinAcentos(t) : t; };
+    const QString buscado = comparable(CmbSearch.at(Index)->currentText());
     for (int n = 0; n < m_modelo->Cantidad(); ++n) {
         const SentenciasArbol::Partes p = SentenciasArbol::PartesDeTexto(m_modelo->Texto(n));
-        if (p.codigo.startsWith(buscado, CI) || p.descripcion.startsWith(buscado, CI)) {
+        if (comparable(p.codigo).startsWith(buscado, CI) || comparable(p.descripcion).startsWith(buscado, CI)) {
             ElegirNodo(n);
             return;
         }
@@ -303,7 +305,8 @@ void Lib_FrmCons3Tree::CmbSearch_KeyDown(int Index, int KeyCode, int)
     if (KeyCode != 116)
         return;
     // F5: the description filter joins the statement and the tree is built again.
-    const SentenciasArbol::Busqueda b = SentenciasArbol::ArmarBusqueda(Sql, CmbSearch.at(Index)->currentText());
+    const SentenciasArbol::Busqueda b =
+        SentenciasArbol::ArmarBusqueda(Sql, CmbSearch.at(Index)->currentText(), BusquedaSinAcentos);
     OrdenBase = b.ordenBase;
     Sql = b.sql;
     {

@@ -1,5 +1,7 @@
 #include "ModeloConsulta.h"
 
+#include "suite/Plegado.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,7 +9,7 @@
 
 namespace {
 
-char16_t Plegado(char16_t c)
+char16_t SinMayuscula(char16_t c)
 {
     if (c < 0x80)
         return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
@@ -62,6 +64,8 @@ void ModeloConsulta::ComenzarLlenado(qsizetype filasPrevistas)
     m_llenando = true;
     m_columnaLlenada = int(m_columnas.size());
     m_regional = Plataforma::Configuracion();
+    for (Columna &c : m_columnas)
+        std::vector<char16_t>().swap(c.plegado);
     const size_t n = size_t(qMax<qsizetype>(0, filasPrevistas));
     m_filasPrevistas = n;
     for (Columna &c : m_columnas) {
@@ -125,6 +129,7 @@ void ModeloConsulta::EscribirNumeros(Columna &c) const
     if (!c.numerica)
         return;
     c.numerica = false;
+    c.plegado.clear();
     c.texto.clear();
     c.texto.reserve(c.numeros.size() * 8);
     c.inicio.assign(1, 0);
@@ -311,19 +316,59 @@ Qt::ItemFlags ModeloConsulta::flags(const QModelIndex &indice) const
     return f;
 }
 
-int ModeloConsulta::Buscar(int columna, QStringView texto) const
+int ModeloConsulta::Buscar(int columna, QStringView texto, bool sinAcentos) const
 {
     if (m_filas == 0 || columna < 0 || columna >= int(m_columnas.size()))
         return -1;
     if (texto.isEmpty())
         return 0;
-    const char16_t primera = Plegado(texto.at(0).unicode());
+    if (sinAcentos)
+        return BuscarSinAcentos(columna, Plegado::SinAcentos(texto));
+    const char16_t primera = SinMayuscula(texto.at(0).unicode());
     for (int i = 0; i < m_filas; ++i) {
         const QStringView celda = SinBlancos(Celda(m_orden[size_t(i)], columna));
         // Most rows differ in their first letter: that test alone passes them over.
-        if (celda.size() < texto.size() || Plegado(celda.at(0).unicode()) != primera)
+        if (celda.size() < texto.size() || SinMayuscula(celda.at(0).unicode()) != primera)
             continue;
         if (celda.startsWith(texto, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
+const std::vector<char16_t> &ModeloConsulta::ClavesSinAcentos(int columna) const
+{
+    Columna &c = m_columnas[size_t(columna)];
+    EscribirNumeros(c);
+    if (c.plegado.size() != c.texto.size()) {
+        c.plegado.resize(c.texto.size());
+        Plegado::SinAcentos(QStringView(c.texto.data(), qsizetype(c.texto.size())), c.plegado.data());
+    }
+    return c.plegado;
+}
+
+int ModeloConsulta::BuscarSinAcentos(int columna, const QString &buscado) const
+{
+    // The column's keys are folded once, on its first accent-blind search:
+    // a keystroke is then a scan of prepared keys, as the plain search is.
+    const std::vector<char16_t> &claves = ClavesSinAcentos(columna);
+    const Columna &c = m_columnas[size_t(columna)];
+    const char16_t primera = buscado.at(0).unicode();
+    const qint64 base = qint64(columna);
+    for (int i = 0; i < m_filas; ++i) {
+        const qint32 fila = m_orden[size_t(i)];
+        QString editada;
+        QStringView clave;
+        if (!m_editadas.isEmpty() && m_editadas.contains(qint64(fila) * m_columnas.size() + base)) {
+            editada = Plegado::SinAcentos(SinBlancos(Celda(fila, columna)));
+            clave = editada;
+        } else {
+            const quint32 desde = c.inicio[size_t(fila)], hasta = c.inicio[size_t(fila) + 1];
+            clave = SinBlancos(QStringView(claves.data() + desde, qsizetype(hasta - desde)));
+        }
+        if (clave.size() < buscado.size() || clave.at(0).unicode() != primera)
+            continue;
+        if (clave.startsWith(buscado))
             return i;
     }
     return -1;

@@ -58,8 +58,9 @@ public:
     // ---- Finding and sorting ----
     // The first row, in the current order, whose text in `columna` (blanks at
     // both ends not counted) starts with `texto`, letter case ignored; -1 when
-    // none does. An empty text finds the first row.
-    int Buscar(int columna, QStringView texto) const;
+    // none does. An empty text finds the first row. `sinAcentos`: accents
+    // do not count either (ñ still does).
+    int Buscar(int columna, QStringView texto, bool sinAcentos = false) const;
     // Orders the rows by a column's text, letter case ignored; rows that
     // compare equal keep the order they were read in.
     void sort(int columna, Qt::SortOrder orden = Qt::AscendingOrder) override;
@@ -86,12 +87,17 @@ private:
         // written as text once, when first searched or sorted.
         std::vector<double> numeros;
         bool numerica = false;
+        // The texts without accents or letter case, at the same positions;
+        // made on the column's first accent-blind search.
+        std::vector<char16_t> plegado;
     };
 
     QStringView Celda(int filaBase, int columna) const;
     QString TextoCelda(int filaBase, int columna) const;
     // Turns a column of numbers into one of text.
     void EscribirNumeros(Columna &columna) const;
+    const std::vector<char16_t> &ClavesSinAcentos(int columna) const;
+    int BuscarSinAcentos(int columna, const QString &buscado) const;
     void CambiarOrden(std::vector<qint32> &&nuevo);
 
     mutable std::vector<Columna> m_columnas; // a column of numbers is written as text on first use

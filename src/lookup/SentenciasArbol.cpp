@@ -1,6 +1,7 @@
 #include "SentenciasArbol.h"
 
 #include "SentenciasConsulta.h"
+#include "suite/Plegado.h"
 
 namespace SentenciasArbol {
 
@@ -24,7 +25,7 @@ QString SentenciaFamilias()
                          "ORDER BY IdFamilia");
 }
 
-Busqueda ArmarBusqueda(const QString &sql, const QString &texto)
+Busqueda ArmarBusqueda(const QString &sql, const QString &texto, bool sinAcentos)
 {
     Busqueda b;
     b.sentenciaBase = sql;
@@ -34,8 +35,10 @@ Busqueda ArmarBusqueda(const QString &sql, const QString &texto)
         b.sentenciaBase = sql.left(orden);
     }
     const QString enlace = sql.contains(QLatin1String("where"), CI) ? QStringLiteral(" and ") : QStringLiteral(" where ");
-    b.sql = b.sentenciaBase + enlace + QStringLiteral("Descripcion") + QStringLiteral(" like '%")
-        + SentenciasConsulta::Literal(texto) + QStringLiteral("%' ") + b.ordenBase;
+    const QString columna = QStringLiteral("Descripcion");
+    b.sql = b.sentenciaBase + enlace + (sinAcentos ? SentenciasConsulta::CondicionSinAcentos(columna) : columna)
+        + QStringLiteral(" like '%") + SentenciasConsulta::Literal(sinAcentos ? Plegado::SinAcentos(texto) : texto)
+        + QStringLiteral("%' ") + b.ordenBase;
     return b;
 }
 

@@ -22,8 +22,9 @@ struct Busqueda
     QString sentenciaBase; // the statement before its "order by"
     QString ordenBase;     // the "order by" tail, or empty
 };
-// An apostrophe in the text is doubled, so the statement asks for what was typed.
-Busqueda ArmarBusqueda(const QString &sql, const QString &texto);
+// An apostrophe in the text is doubled, so the statement asks for what was
+// typed. `sinAcentos`: the description is compared without accents or case.
+Busqueda ArmarBusqueda(const QString &sql, const QString &texto, bool sinAcentos = false);
 
 // A node's text split at its first "-": the code before it and the
 // description after it, both trimmed. A text without "-" is all code.

@@ -1,5 +1,7 @@
 #include "SentenciasConsulta.h"
 
+#include "suite/Plegado.h"
+
 #include "suite/LibreriaSuite.h"
 #include "suite/Plataforma.h"
 
@@ -65,8 +67,13 @@ QString TablaConsulta(const QString &sql)
     return sql.mid(inicio, blanco - inicio).trimmed();
 }
 
+QString CondicionSinAcentos(const QString &columna)
+{
+    return columna + QStringLiteral(" COLLATE Modern_Spanish_CI_AI");
+}
+
 NuevaBusqueda ArmarNuevaBusqueda(const QString &sql, const QString &sqlActual, const QString &campo,
-                                 const QString &texto, bool usaLike)
+                                 const QString &texto, bool usaLike, bool sinAcentos)
 {
     NuevaBusqueda b;
     b.sqlActual = sqlActual;
@@ -92,13 +99,15 @@ NuevaBusqueda ArmarNuevaBusqueda(const QString &sql, const QString &sqlActual, c
         prefijo = QStringLiteral("v_ma_articulos.");
     const QString conector = sql.contains(QLatin1String("where"), CI) ? QStringLiteral(" and ")
                                                                        : QStringLiteral(" where ");
+    const QString columna = sinAcentos ? CondicionSinAcentos(prefijo + campo) : prefijo + campo;
+    const auto patron = [sinAcentos](const QString &t) { return sinAcentos ? Plegado::SinAcentos(t) : t; };
     if (usaLike) {
         b.texto = texto;
-        b.sql = b.sqlActual + conector + prefijo + campo + QStringLiteral(" like '%")
-            + Literal(QString(texto).replace(u' ', u'%')) + QStringLiteral("%' ") + b.cola;
+        b.sql = b.sqlActual + conector + columna + QStringLiteral(" like '%")
+            + Literal(patron(QString(texto).replace(u' ', u'%'))) + QStringLiteral("%' ") + b.cola;
     } else {
         b.texto = Cadenas::Compartida().Reemplazar(texto, QStringLiteral("*"), QStringLiteral("%"));
-        b.sql = b.sqlActual + conector + prefijo + campo + QStringLiteral(" like '") + Literal(b.texto)
+        b.sql = b.sqlActual + conector + columna + QStringLiteral(" like '") + Literal(patron(b.texto))
             + QStringLiteral("%' ") + b.cola;
     }
     return b;

@@ -24,8 +24,15 @@ struct NuevaBusqueda
 // `sqlActual` comes in as the window holds it: it is kept when the statement
 // has no ordering or grouping tail. An apostrophe in the text is doubled, so
 // the statement asks for what was typed.
+// `sinAcentos`: the column is compared without accents or letter case
+// (CondicionSinAcentos) and the text is taken without them.
 NuevaBusqueda ArmarNuevaBusqueda(const QString &sql, const QString &sqlActual, const QString &campo,
-                                 const QString &texto, bool usaLike);
+                                 const QString &texto, bool usaLike, bool sinAcentos = false);
+
+// A column as the accent-blind search compares it: through the server's
+// collation that ignores case and accents but keeps ñ a letter of its own.
+// The embedded backend and the SQLite driver rewrite it.
+QString CondicionSinAcentos(const QString &columna);
 
 // The statement a date column's header click reloads with; the statement
 // itself when it already has an ordering.

@@ -38,6 +38,8 @@ public:
     bool CfgUsaConsultaLIKE = false;
     bool GrabarCfg = false;
     bool UsarUDBC = false;
+    // The typed and the F5 searches ignore accents (the suite-wide switch).
+    bool CfgBusquedaSinAcentos = false;
 
     // Loads the window when it is not loaded yet (the first use of a control does).
     virtual void Cargar() = 0;
@@ -74,6 +76,8 @@ public:
     bool CheckBoxes = false;
     QVariant ValorDevuelto;
     Coleccion Valores;
+    // The typed and the F5 searches ignore accents (the suite-wide switch).
+    bool BusquedaSinAcentos = false;
 
     virtual void MostrarModal() = 0;
     virtual void Descargar() = 0;

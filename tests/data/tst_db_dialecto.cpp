@@ -90,6 +90,12 @@ INSERT INTO TA_FAMILIAS VALUES ('0102', 'Aguas')
 INSERT INTO TA_FAMILIAS VALUES ('02', 'Almacen')
 INSERT INTO TA_FAMILIAS VALUES ('0201', 'Harinas')
 INSERT INTO TA_FAMILIAS VALUES ('020101', 'Harina 000')
+CREATE TABLE NOMBRES (N VARCHAR(30) NULL)
+INSERT INTO NOMBRES VALUES ('José Pérez')
+INSERT INTO NOMBRES VALUES ('MÉNDEZ')
+INSERT INTO NOMBRES VALUES ('Peña')
+INSERT INTO NOMBRES VALUES ('Pena')
+INSERT INTO NOMBRES VALUES (NULL)
 INSERT INTO ARTICULOS VALUES ('001', 'Agua 2L', 10, 5, 1.5, 0)
 INSERT INTO ARTICULOS VALUES ('100', 'Harina', 0, 3, 2.25, 0)
 INSERT INTO ARTICULOS VALUES ('099', 'Yerba', 7, 2, 4, 1)
@@ -223,6 +229,14 @@ void TstDbDialecto::sentenciasDelSistema_data()
         << "BEGIN TRANSACTION \r\r\rINSERT INTO TA_TAREAS VALUES ('ANA', 'T1')\rINSERT INTO TA_TAREAS VALUES ('LUIS',"
            " 'T1')\rCOMMIT TRANSACTION\rSELECT COUNT(*) FROM TA_TAREAS"
         << "3";
+    QTest::newRow("sin acentos: jose halla José")
+        << "SELECT N FROM NOMBRES WHERE N COLLATE Modern_Spanish_CI_AI like '%jose%'" << "José Pérez";
+    QTest::newRow("sin acentos: mendez halla MÉNDEZ")
+        << "SELECT N FROM NOMBRES WHERE dbo.NOMBRES.N COLLATE Modern_Spanish_CI_AI like 'mendez%'" << "MÉNDEZ";
+    QTest::newRow("sin acentos: peña no es pena")
+        << "SELECT N FROM NOMBRES WHERE [N] COLLATE Modern_Spanish_CI_AI like '%peña%'" << "Peña";
+    QTest::newRow("sin acentos: pena no es peña")
+        << "SELECT N FROM NOMBRES WHERE N COLLATE Modern_Spanish_CI_AI like 'pena%'" << "Pena";
     QTest::newRow("lote deshecho") << "BEGIN TRAN\nDELETE FROM TA_TAREAS\nROLLBACK TRAN\nSELECT COUNT(*) FROM TA_TAREAS"
                                    << "1";
     QTest::newRow("sin cuenta de filas") << "SET NOCOUNT ON\nSELECT COUNT(*) FROM TA_USUARIOS" << "3";
@@ -235,7 +249,8 @@ void TstDbDialecto::sentenciasDelSistema()
     QFETCH(QString, filas);
     if (servidor != QLatin1String("LOCAL") && sql.contains(QLatin1String("getDate")))
         QSKIP("A través de ODBC la fecha es la del reloj real");
-    if (servidor != QLatin1String("LOCAL") && sql.contains(QStringLiteral("ñ")))
+    if (servidor != QLatin1String("LOCAL") && sql.contains(QStringLiteral("ñ"))
+        && !sql.contains(QLatin1String("Modern_Spanish_CI_AI")))
         QSKIP("El LIKE de SQLite a través de ODBC solo pliega letras ASCII");
     Recordset rs;
     QVERIFY_DB(*m_cn, rs = m_cn->Execute(sql));

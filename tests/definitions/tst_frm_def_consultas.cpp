@@ -98,6 +98,7 @@ private slots:
     void opcionesDeArticulos_data();
     void opcionesDeArticulos();
     void aceptarSinDefinicionElegida();
+    void busquedaSinAcentos();
     void limiteSinGuardarSeGuardaVacio();
     void ventanaDeUnaDefinicionTermina_data();
     void ventanaDeUnaDefinicionTermina();
@@ -654,7 +655,7 @@ void TstFrmDefConsultas::tabuladorPorElMarcoDeArticulos()
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     elegir(*w, QStringLiteral("V_MA_ARTICULOS"));
     w->optTam.at(2)->setChecked(true);
-    w->ChkNoBusquedaCodigoArt->setFocus();
+    w->ChkBusquedaSinAcentos->setFocus();
     const QList<QWidget *> adelante{w->chkImagen, w->optTam.at(2), w->chkPantalla, w->CmdVerSql};
     for (QWidget *siguiente : adelante) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -690,7 +691,7 @@ void TstFrmDefConsultas::sinBandasVacias()
     // Nothing chosen: the hidden row limit and articles frame take no room.
     const int hueco = w->ChkNoBusquedaCodigo->y() - (w->TxtWhere->y() + w->TxtWhere->height());
     QVERIFY2(hueco < 20, qPrintable(QString::number(hueco)));
-    QVERIFY(w->CmdVerSql->y() - (w->ChkNoBusquedaCodigoArt->y() + w->ChkNoBusquedaCodigoArt->height()) < 20);
+    QVERIFY(w->CmdVerSql->y() - (w->ChkBusquedaSinAcentos->y() + w->ChkBusquedaSinAcentos->height()) < 20);
     // The statement box takes what a taller window gives.
     const int antes = w->TxtSql->height();
     w->resize(880, 860);
@@ -776,6 +777,26 @@ void TstFrmDefConsultas::aceptarSinDefinicionElegida()
     QCOMPARE(configuracion(QStringLiteral("TopConsArt")), QStringLiteral("1000|"));
     QCOMPARE(configuracion(QStringLiteral("ConsultaArtPCompleta")), QStringLiteral("NO|"));
     QCOMPARE(LeerArchivo(rutaConsultas()), m_archivoInicial);
+}
+
+void TstFrmDefConsultas::busquedaSinAcentos()
+{
+    // A missing key reads "NO"; the switch is saved with the others and the
+    // lookups of the session follow it at once.
+    ejecutar(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'BUSQUEDASINACENTOS'"));
+    auto w = abrir();
+    QVERIFY(!w->ChkBusquedaSinAcentos->isChecked());
+    w->ChkBusquedaSinAcentos->setChecked(true);
+    w->CmdAceptar->click();
+    QCOMPARE(configuracion(QStringLiteral("BusquedaSinAcentos")), QStringLiteral("SI|"));
+    QVERIFY(Lib_ClsCons3::Compartido().BusquedaSinAcentos);
+
+    auto otra = abrir();
+    QVERIFY(otra->ChkBusquedaSinAcentos->isChecked());
+    otra->ChkBusquedaSinAcentos->setChecked(false);
+    otra->CmdAceptar->click();
+    QCOMPARE(configuracion(QStringLiteral("BusquedaSinAcentos")), QStringLiteral("NO|"));
+    QVERIFY(!Lib_ClsCons3::Compartido().BusquedaSinAcentos);
 }
 
 void TstFrmDefConsultas::limiteSinGuardarSeGuardaVacio()

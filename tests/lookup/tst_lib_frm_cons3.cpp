@@ -72,6 +72,8 @@ private slots:
     void sentenciaQueFalla();
 
     void busquedaIncremental();
+    void busquedaSinAcentos_data();
+    void busquedaSinAcentos();
     void tecleoDesdeLaLista();
     void coloresDeFoco();
     void nuevaBusqueda_data();
@@ -355,6 +357,41 @@ void TstLibFrmCons3::busquedaIncremental()
     QVERIFY(w->ListView1->hasFocus());
 }
 
+void TstLibFrmCons3::busquedaSinAcentos_data()
+{
+    QTest::addColumn<bool>("sinAcentos");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("hallada"); // empty: none
+
+    QTest::newRow("jose finds José") << true << "jose" << "José Pérez";
+    QTest::newRow("mendez finds MÉNDEZ") << true << "mendez" << "MÉNDEZ";
+    QTest::newRow("PEÑ finds Peña") << true << "PEÑ" << "Peña";
+    QTest::newRow("pena is not Peña") << true << "pena" << "Pena";
+    QTest::newRow("pená finds Pena") << true << "pená" << "Pena";
+    QTest::newRow("switch off: jose misses José") << false << "jose" << "";
+    QTest::newRow("switch off: josé finds José") << false << "JOSÉ" << "José Pérez";
+}
+
+void TstLibFrmCons3::busquedaSinAcentos()
+{
+    QFETCH(bool, sinAcentos);
+    QFETCH(QString, texto);
+    QFETCH(QString, hallada);
+    ejecutar(QStringLiteral("CREATE TABLE ACENTOS (NOMBRE VARCHAR(20))"));
+    ejecutar(QStringLiteral("INSERT INTO ACENTOS VALUES ('Peña')"));
+    ejecutar(QStringLiteral("INSERT INTO ACENTOS VALUES ('MÉNDEZ')"));
+    ejecutar(QStringLiteral("INSERT INTO ACENTOS VALUES ('Pena')"));
+    ejecutar(QStringLiteral("INSERT INTO ACENTOS VALUES ('José Pérez')"));
+    auto w = abrir(QStringLiteral("SELECT NOMBRE FROM ACENTOS"),
+                   [&](Lib_FrmCons3 &v) { v.CfgBusquedaSinAcentos = sinAcentos; });
+    QCOMPARE(w->Modelo()->rowCount(), 4);
+    w->CmbSearch.at(0)->setEditText(texto);
+    const int fila = w->Busqueda(0, texto);
+    QCOMPARE(fila > 0 ? w->Modelo()->Texto(fila - 1, 0).toString() : QString(), hallada);
+    if (fila > 0)
+        QCOMPARE(w->FilaElegida(), fila - 1);
+}
+
 void TstLibFrmCons3::tecleoDesdeLaLista()
 {
     auto w = abrir(kClientes);
@@ -389,31 +426,44 @@ void TstLibFrmCons3::coloresDeFoco()
 void TstLibFrmCons3::nuevaBusqueda_data()
 {
     QTest::addColumn<bool>("like");
+    QTest::addColumn<bool>("sinAcentos");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("sentencia");
     QTest::newRow("contains, blanks as wildcards")
-        << true << "ro pe"
+        << true << false << "ro pe"
         << "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0  and "
            "RAZON_SOCIAL like '%ro%pe%' ORDER BY RAZON_SOCIAL ";
     QTest::newRow("starts with, star as wildcard")
-        << false << "ro*pe"
+        << false << false << "ro*pe"
         << "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0  and "
            "RAZON_SOCIAL like 'ro%pe%' ORDER BY RAZON_SOCIAL ";
     QTest::newRow("an apostrophe asks for itself")
-        << true << "o'b"
+        << true << false << "o'b"
         << "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0  and "
            "RAZON_SOCIAL like '%o''b%' ORDER BY RAZON_SOCIAL ";
+    QTest::newRow("accent-blind, contains")
+        << true << true << "FORRAJERIA O'B"
+        << "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0  and "
+           "RAZON_SOCIAL COLLATE Modern_Spanish_CI_AI like '%forrajeria%o''b%' ORDER BY RAZON_SOCIAL ";
+    QTest::newRow("accent-blind, starts with")
+        << false << true << "Forrajería*BRIEN"
+        << "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0  and "
+           "RAZON_SOCIAL COLLATE Modern_Spanish_CI_AI like 'forrajeria%brien%' ORDER BY RAZON_SOCIAL ";
 }
 
 void TstLibFrmCons3::nuevaBusqueda()
 {
     QFETCH(bool, like);
+    QFETCH(bool, sinAcentos);
     QFETCH(QString, texto);
     QFETCH(QString, sentencia);
     ejecutar(QStringLiteral("UPDATE MA_CLIENTES SET RAZON_SOCIAL = 'Forrajería O''Brien' WHERE CODIGO = 'C000001'"));
     ejecutar(QStringLiteral("UPDATE MA_CLIENTES SET RAZON_SOCIAL = 'Roble Pereyra' WHERE CODIGO = 'C000002'"));
     OperadorGuionado operador; // a valid statement: nothing to tell
-    auto w = abrir(kClientes, [&](Lib_FrmCons3 &v) { v.CfgUsaConsultaLIKE = like; });
+    auto w = abrir(kClientes, [&](Lib_FrmCons3 &v) {
+        v.CfgUsaConsultaLIKE = like;
+        v.CfgBusquedaSinAcentos = sinAcentos;
+    });
     const int antes = w->Modelo()->rowCount();
     w->CmbSearch.at(0)->setFocus();
     w->CmbSearch.at(0)->setEditText(texto);

@@ -55,6 +55,7 @@ private slots:
     void arbolAutomatico_data();
     void arbolAutomatico();
     void busquedaPorCodigoODescripcion();
+    void busquedaSinAcentos();
     void nuevaBusqueda_data();
     void nuevaBusqueda();
     void f5FiltraYAcumula();
@@ -254,23 +255,51 @@ void TstLibFrmCons3Tree::busquedaPorCodigoODescripcion()
     QCOMPARE(elegidos, (QStringList{"7 - Fusible", "8 - fundición", "Ñ1 - ñandú", "O'B - con comilla", "árbol"}));
 }
 
+void TstLibFrmCons3Tree::busquedaSinAcentos()
+{
+    // With the suite's switch on, the typed search and F5 do not count
+    // accents or letter case.
+    Lib_ClsCons3::Compartido().BusquedaSinAcentos = true;
+    QString elegido, dibujo;
+    QVERIFY(consultar(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM RAROS ORDER BY CODIGO"), QStringLiteral("CODIGO"),
+                      false, [&](Lib_FrmCons3Tree &w) {
+                          w.CmbSearch.first()->setEditText(QStringLiteral("FUNDICION"));
+                          elegido = w.Modelo()->Texto(w.NodoElegido());
+                          w.CmbSearch.first()->setEditText(QStringLiteral("ÑANDU"));
+                          QTest::keyClick(w.CmbSearch.first()->lineEdit(), Qt::Key_F5);
+                          dibujo = Dibujo(*w.Modelo());
+                          w.CmbSearch.first()->setEditText(QStringLiteral("nandu"));
+                          QTest::keyClick(w.CmbSearch.first()->lineEdit(), Qt::Key_F5);
+                          dibujo += u'|' + Dibujo(*w.Modelo());
+                      }));
+    QCOMPARE(elegido, QStringLiteral("8 - fundición"));
+    // "nandu" is not "ñandú": ñ stays a letter of its own.
+    QCOMPARE(dibujo, QStringLiteral("Consulta...[Ñ1 - ñandú]|Consulta..."));
+    Lib_ClsCons3::Compartido().BusquedaSinAcentos = false;
+}
+
 void TstLibFrmCons3Tree::nuevaBusqueda_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("esperada");
     QTest::addColumn<QString>("orden");
+    QTest::addColumn<bool>("sinAcentos");
 
     QTest::newRow("with ordering") << "SELECT CODIGO, DESCRIPCION FROM TA_X ORDER BY CODIGO" << "abc"
                                    << "SELECT CODIGO, DESCRIPCION FROM TA_X  where Descripcion like '%abc%' ORDER BY CODIGO"
-                                   << "ORDER BY CODIGO";
+                                   << "ORDER BY CODIGO" << false;
     QTest::newRow("with a condition") << "SELECT C, D FROM T WHERE X = 1 order by C" << "a"
                                       << "SELECT C, D FROM T WHERE X = 1  and Descripcion like '%a%' order by C"
-                                      << "order by C";
+                                      << "order by C" << false;
     QTest::newRow("without ordering") << "SELECT C, D FROM T" << "a"
-                                      << "SELECT C, D FROM T where Descripcion like '%a%' " << "";
+                                      << "SELECT C, D FROM T where Descripcion like '%a%' " << "" << false;
     QTest::newRow("quote doubled") << "SELECT C, D FROM T" << "o'b"
-                                   << "SELECT C, D FROM T where Descripcion like '%o''b%' " << "";
+                                   << "SELECT C, D FROM T where Descripcion like '%o''b%' " << "" << false;
+    QTest::newRow("accent-blind") << "SELECT C, D FROM T ORDER BY C" << "Pinturería"
+                                  << "SELECT C, D FROM T  where Descripcion COLLATE Modern_Spanish_CI_AI like "
+                                     "'%pintureria%' ORDER BY C"
+                                  << "ORDER BY C" << true;
 }
 
 void TstLibFrmCons3Tree::nuevaBusqueda()
@@ -279,7 +308,8 @@ void TstLibFrmCons3Tree::nuevaBusqueda()
     QFETCH(QString, texto);
     QFETCH(QString, esperada);
     QFETCH(QString, orden);
-    const SentenciasArbol::Busqueda b = SentenciasArbol::ArmarBusqueda(sql, texto);
+    QFETCH(bool, sinAcentos);
+    const SentenciasArbol::Busqueda b = SentenciasArbol::ArmarBusqueda(sql, texto, sinAcentos);
     QCOMPARE(b.sql, esperada);
     QCOMPARE(b.ordenBase, orden);
 }

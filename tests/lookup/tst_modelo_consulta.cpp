@@ -16,6 +16,7 @@ private slots:
     void ordenYBusquedaEnNumeros();
     void cantidadEditadaEnNumeros();
     void filaDescartada();
+    void busquedaSinAcentos();
 };
 
 namespace {
@@ -136,6 +137,23 @@ void TstModeloConsulta::filaDescartada()
     QCOMPARE(m.data(m.index(1, 0)).toString(), QStringLiteral("tres"));
     QCOMPARE(m.data(m.index(1, 1)).toString(), QStringLiteral("3,5"));
     QCOMPARE(m.Texto(0, 1).toString(), QStringLiteral("1"));
+}
+
+void TstModeloConsulta::busquedaSinAcentos()
+{
+    EntornoPrueba entorno;
+    ModeloConsulta m;
+    Llenar(m, {"  Peña", "Pena", "MÉNDEZ ", "#12.5", "José"});
+    QCOMPARE(m.Buscar(0, u"mendez", true), 2);
+    QCOMPARE(m.Buscar(0, u"mendez", false), -1);
+    QCOMPARE(m.Buscar(0, u"PEÑ", true), 0);
+    QCOMPARE(m.Buscar(0, u"pena", true), 1);
+    QCOMPARE(m.Buscar(0, u"12,5", true), 3);
+    // The folded keys follow the list's order and the quantities typed since.
+    m.sort(0, Qt::DescendingOrder);
+    QCOMPARE(m.Texto(m.Buscar(0, u"jose", true), 0).toString(), QStringLiteral("José"));
+    m.FijarTexto(0, 0, QStringLiteral("Ñandú"));
+    QCOMPARE(m.Buscar(0, u"ñandu", true), 0);
 }
 
 QTEST_GUILESS_MAIN(TstModeloConsulta)

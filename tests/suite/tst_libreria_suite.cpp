@@ -2,6 +2,7 @@
 #include "support/OperadorGuionado.h"
 #include "suite/Archivos.h"
 #include "suite/LibreriaSuite.h"
+#include "suite/Plegado.h"
 #include "suite/Windows1252.h"
 
 #include <QRandomGenerator>
@@ -33,6 +34,8 @@ private slots:
     void codificarIdaYVuelta();
     void textoSimple();
     void windows1252CadaByte();
+    void sinAcentos_data();
+    void sinAcentos();
     void leerIni();
     void archivoSinImportarMayusculas();
     void responderErrorPorElOperador();
@@ -234,6 +237,26 @@ void TstLibreriaSuite::textoSimple()
     QCOMPARE(c.CarpetaConBarra(QStringLiteral("/opt/app//")), QStringLiteral("/opt/app/"));
     QCOMPARE(c.ValorCampo(QVariant()).toString(), QString());
     QVERIFY(!c.ValorCampo(QVariant()).isNull());
+}
+
+void TstLibreriaSuite::sinAcentos_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("plegado");
+
+    QTest::newRow("accents and case") << "José MÉNDEZ" << "jose mendez";
+    QTest::newRow("every vowel mark") << "áàäâ ÉÈËÊ íìïî ÓÒÖÔ úùüû" << "aaaa eeee iiii oooo uuuu";
+    QTest::newRow("ñ stays a letter") << "Peña PEÑA" << "peña peña";
+    QTest::newRow("cedilla") << "Çç" << "cc";
+    QTest::newRow("digits, signs and blanks") << " 12-3 ¿?$ " << " 12-3 ¿?$ ";
+    QTest::newRow("beyond Latin") << "日本 Ωμέγα" << "日本 ωμεγα";
+}
+
+void TstLibreriaSuite::sinAcentos()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, plegado);
+    QCOMPARE(Plegado::SinAcentos(texto), plegado);
 }
 
 void TstLibreriaSuite::windows1252CadaByte()

@@ -83,6 +83,7 @@ qint64 Sesion::Ejecutar(const QString &sql, Resultado *filas)
     if (motor->DialectoSql() == Dialecto::Sqlite) {
         OpcionesDialecto op;
         op.relojPropio = destino.via == Destino::Via::Sqlite;
+        op.sinAcentosPropio = destino.via == Destino::Via::Sqlite;
         if (destino.via == Destino::Via::Sqlite)
             op.colacion = MotorSqlite::kColacion;
         op.tipoColumna = [this](const QString &c) {

@@ -262,6 +262,7 @@ QList<SentenciaTraducida> TraducirParaSqlite(const QString &sql, const OpcionesD
         if (!definicion) {
             fechasLiterales(t, op);
             compararSinMayusculas(t, op.colacion);
+            compararSinAcentos(t, op);
         }
         if (t.first().es("CREATE") && t.size() > 1 && t[1].es("TABLE")) {
             crearTabla(t, op.colacion);

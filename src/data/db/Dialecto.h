@@ -34,6 +34,10 @@ struct OpcionesDialecto
     // backend has one of its own (DC_TEXTO); through ODBC only SQLite's stock
     // NOCASE is there.
     QString colacion = QStringLiteral("NOCASE");
+    // The accent-blind comparison ("x COLLATE Modern_Spanish_CI_AI"): the
+    // embedded backend has a function of its own (dc_sin_acentos); through
+    // ODBC the LIKE becomes a GLOB whose classes hold every form of a letter.
+    bool sinAcentosPropio = true;
     std::function<TipoDeColumna(const QString &columna)> tipoColumna;
 };
 

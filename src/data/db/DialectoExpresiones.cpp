@@ -1,6 +1,9 @@
 #include "ReglasDialecto.h"
 
+#include "suite/Plegado.h"
+
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -558,6 +561,72 @@ void compararSinMayusculas(Tokens &t, const QString &colacion)
             t[i].texto.remove(t[i].texto.size() - 2, 1);
         t.insert(i + 1, Nuevo(TipoToken::Palabra, QStringLiteral("COLLATE")));
         t.insert(i + 2, Nuevo(TipoToken::Palabra, colacion));
+    }
+}
+
+
+// A LIKE pattern of the accent-blind search as a GLOB pattern of SQLite's
+// own: every letter a class of its accented and capital forms ("é" ->
+// "[eEéÉèÈ...]"), % and _ as * and ?, GLOB's own marks as classes of one.
+QString PatronGlobSinAcentos(const QString &literal)
+{
+    static const QHash<char16_t, QString> variantes = [] {
+        QHash<char16_t, QString> v;
+        const auto agregar = [&v](char16_t c) { v[Plegado::SinAcento(c)] += QChar(c); };
+        for (char16_t c = u'A'; c <= u'Z'; ++c)
+            agregar(c);
+        for (char16_t c = u'a'; c <= u'z'; ++c)
+            agregar(c);
+        for (char16_t c = 0xC0; c <= 0xFF; ++c)
+            if (c != 0xD7 && c != 0xF7)
+                agregar(c);
+        return v;
+    }();
+    QString patron;
+    for (QChar c : literal) {
+        if (c == u'%') {
+            patron += u'*';
+        } else if (c == u'_') {
+            patron += u'?';
+        } else if (c == u'*' || c == u'?' || c == u'[') {
+            patron += u'[' + QString(c) + u']';
+        } else {
+            const QString formas = variantes.value(Plegado::SinAcento(c.unicode()));
+            patron += formas.size() > 1 ? u'[' + formas + u']' : QString(c);
+        }
+    }
+    return patron;
+}
+
+void compararSinAcentos(Tokens &t, const OpcionesDialecto &op)
+{
+    for (qsizetype i = 1; i + 1 < t.size(); ++i) {
+        if (!t[i].es("COLLATE") || !t[i + 1].es("Modern_Spanish_CI_AI"))
+            continue;
+        // The name before it: a word or bracketed name, with its qualifiers.
+        qsizetype desde = i - 1;
+        if (!t[desde].esNombre())
+            rechazar(QStringLiteral("COLLATE Modern_Spanish_CI_AI solo se traduce tras un nombre de columna"));
+        while (desde >= 2 && t[desde - 1].esSimbolo(".") && t[desde - 2].esNombre())
+            desde -= 2;
+        Tokens nombre = t.mid(desde, i - desde);
+        const QString espacio = nombre.first().espacio;
+        nombre.first().espacio.clear();
+        if (op.sinAcentosPropio) {
+            t.remove(desde, i + 2 - desde);
+            t.insert(desde, Nuevo(TipoToken::Palabra, QStringLiteral("dc_sin_acentos(") + Unir(nombre) + u')', espacio));
+            i = desde;
+            continue;
+        }
+        // SQLite's own LIKE folds ASCII letters only: through the stock
+        // driver the search is a GLOB whose classes hold every form of a letter.
+        if (i + 3 >= t.size() || !t[i + 2].es("LIKE") || t[i + 3].tipo != TipoToken::Cadena)
+            rechazar(QStringLiteral("COLLATE Modern_Spanish_CI_AI solo se traduce ante LIKE y un texto"));
+        QString literal = t[i + 3].texto.mid(1, t[i + 3].texto.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+        t[i + 2].texto = QStringLiteral("GLOB");
+        t[i + 3].texto = u'\'' + PatronGlobSinAcentos(literal).replace(u'\'', QLatin1String("''")) + u'\'';
+        t.remove(i, 2);
+        i = desde;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "MotorSqlite.h"
 
+#include "suite/Plegado.h"
+
 #include "Valores.h"
 #include "suite/Archivos.h"
 #include "suite/ErrorEjecucion.h"
@@ -58,6 +60,21 @@ QString plegado(sqlite3_value *v)
 {
     const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
     return QString::fromUtf8(p, sqlite3_value_bytes(v)).toCaseFolded();
+}
+
+// A text as the accent-blind search compares it (the server's collation that
+// ignores case and accents, ñ kept): what the translator makes of a column
+// compared through that collation.
+void funcionSinAcentos(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *texto = static_cast<const char16_t *>(sqlite3_value_text16(argv[0]));
+    const int bytes = sqlite3_value_bytes16(argv[0]);
+    const QString plegado = Plegado::SinAcentos(QStringView(texto, bytes / 2));
+    sqlite3_result_text16(ctx, plegado.utf16(), int(plegado.size() * 2), SQLITE_TRANSIENT);
 }
 
 // LIKE as the server's collation reads it: letters match whatever their case,
@@ -392,6 +409,8 @@ void MotorSqlite::PrepararConexion(sqlite3 *db)
     sqlite3_create_collation_v2(db, kColacion.toUtf8().constData(), SQLITE_UTF8, nullptr, compararSinMayusculas, nullptr);
     sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, compararSinMayusculas, nullptr);
     sqlite3_create_function_v2(db, "dc_ahora", 0, SQLITE_UTF8, nullptr, funcionAhora, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "dc_sin_acentos", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
+                               funcionSinAcentos, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funcionComo, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funcionComo, nullptr,

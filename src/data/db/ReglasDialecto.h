@@ -45,6 +45,9 @@ void funciones(Tokens &t, const OpcionesDialecto &op, bool definicion);
 void fechasLiterales(Tokens &t, const OpcionesDialecto &op);
 // Literals compared with texts ignore letter case and trailing blanks.
 void compararSinMayusculas(Tokens &t, const QString &colacion);
+// A name compared through the server's collation that ignores accents
+// ("x COLLATE Modern_Spanish_CI_AI") as that text without accents or case.
+void compararSinAcentos(Tokens &t, const OpcionesDialecto &op);
 
 // CREATE TABLE with SQLite's column definitions.
 void crearTabla(Tokens &t, const QString &colacion);
