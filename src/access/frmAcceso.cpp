@@ -603,6 +603,8 @@ bool VentanaAccesoQt::Pedir(DatosAcceso &datos)
     ventana.TxtUserId->setText(datos.TxtUserId);
     ventana.TxtUserPassword->setText(datos.TxtUserPassword);
     ventana.CboPlataformaDB->setCurrentIndex(datos.CboPlataformaDB > 0 ? 1 : 0);
+    // The operator starts at the user, with what it holds selected.
+    ventana.TxtUserId->setFocus();
     ventana.exec();
     datos.TxtDbName = ventana.TxtDbName->text();
     datos.TxtServidor = ventana.TxtServidor->text();

@@ -4,24 +4,22 @@
 #include "ModLogin.h"
 #include "ModSesion.h"
 #include "Sesion.h"
-#include "access/frmAcceso.h"
 #include "config/ModConfiguracion.h"
 #include "config/SesionConfiguracion.h"
 #include "data/DB_Dll.h"
+#include "data/VentanasDatos.h"
 #include "definitions/ArchivoConsultas.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "suite/Archivos.h"
+#include "suite/CartelProgreso.h"
 #include "suite/DialogoOperador.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Pasos.h"
 #include "suite/Plataforma.h"
-#include "ui/Dll_Display.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 
 namespace {
 
@@ -48,20 +46,19 @@ Validacion IntentosDeIngreso(DatosLanzamiento &lanzamiento)
     Operador().MsgBox(QStringLiteral("El usuario o clave en la base de datos es incorrecto!") + kCrLf
                           + QStringLiteral("Intentelo nuevamente"),
                       DialogoOperador::vbCritical, QStringLiteral("Atencion!"));
-    frmAcceso ventana;
+    VentanaAccesoDatos *ventana = VentanasDatos::Acceso();
     for (int intento = 1; intento <= 3; ++intento) {
-        ventana.TxtDbName->setText(db.gDBName);
-        ventana.TxtServidor->setText(db.gServidor);
-        ventana.TxtUserId->setText(gUsuarioLogeado);
-        ventana.TxtUserPassword->setText(gPassword);
-        ventana.CboPlataformaDB->setCurrentIndex(0);
-        // Every attempt starts at the user, as the first one did.
-        ventana.TxtUserId->setFocus();
-        ventana.exec();
-        if (!ventana.Aceptar)
+        DatosAcceso datos;
+        datos.TxtDbName = db.gDBName;
+        datos.TxtServidor = db.gServidor;
+        datos.TxtUserId = gUsuarioLogeado;
+        datos.TxtUserPassword = gPassword;
+        datos.CboPlataformaDB = 0;
+        if (!ventana || !ventana->Pedir(datos))
             Plataforma::TerminarPrograma();
+        // The window has made the typed user and password the session's.
         if (ValidarUsuario(gUsuarioLogeado, gPassword)) {
-            const QString base = ventana.TxtDbName->text(), servidor = ventana.TxtServidor->text();
+            const QString base = datos.TxtDbName, servidor = datos.TxtServidor;
             if (base.compare(db.gDBName, Qt::CaseInsensitive) == 0
                 && servidor.compare(db.gServidor, Qt::CaseInsensitive) == 0)
                 return Validacion::Valida;
@@ -91,7 +88,7 @@ static void ExigirTablasDelSistema(DB_Dll &db)
 {
     if (db.ExisteTablaDB(QStringLiteral("TA_USUARIOS")))
         return;
-    Dll_Display::Compartido().CartelCerrar();
+    Cartel().CartelCerrar();
     Operador().MsgBox(QStringLiteral("La base de datos %1 del servidor %2 no tiene las tablas del sistema (falta "
                                      "TA_USUARIOS): no es la base de una empresa o está vacía.\n\nVerifique el "
                                      "nombre de la base de datos. El programa se cerrará.")
@@ -105,7 +102,7 @@ static void CrearArchivoDeDefiniciones(const QString &ruta)
     try {
         ArchivoConsultas::CrearDefinicionesDefault(ruta);
     } catch (const ErrorEjecucion &e) {
-        Dll_Display::Compartido().CartelCerrar();
+        Cartel().CartelCerrar();
         Operador().MsgBox(QStringLiteral("No se pudo crear el archivo de definiciones de consultas\n%1\n\n%2\n\n"
                                          "Verifique que la carpeta del programa se pueda escribir. El programa se "
                                          "cerrará.")
@@ -124,7 +121,7 @@ QString ArchivoAyuda()
 void IniciarAplicacion(const QString &LineaParametros, QString &CadenaConexion, qint32 UbicacionCursor)
 {
     DB_Dll &db = DB_Dll::Compartido();
-    Dll_Display &cartel = Dll_Display::Compartido();
+    CartelProgreso &cartel = Cartel();
     const ContextoAplicacion &contexto = ContextoAplicacion::Compartido();
     QString carpeta, linea;
     DatosLanzamiento lanzamiento;

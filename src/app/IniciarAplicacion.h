@@ -8,8 +8,5 @@
 // or ends the program at once.
 void IniciarAplicacion(const QString &LineaParametros, QString &CadenaConexion, qint32 UbicacionCursor);
 
-// The program's entry: the start-up, then the definition editor, modeless.
-void Main();
-
 // The help file of the program (the HTML help in the application folder).
 QString ArchivoAyuda();

@@ -12,6 +12,7 @@
 #include "suite/LibreriaSuite.h"
 #include "suite/Plataforma.h"
 #include "ui/DialogoOperadorQt.h"
+#include "ui/Dll_Display.h"
 #include "ui/VentanaAyuda.h"
 #include "ui/frmReconectar.h"
 
@@ -91,6 +92,7 @@ int EjecutarPrograma(int argc, char *argv[])
     EstablecerOperador(&dialogos);
     VentanaAccesoQt acceso;
     VentanasDatos::EstablecerAcceso(&acceso);
+    EstablecerCartel(&Dll_Display::Compartido());
     frmReconectar reconexion;
     VentanasDatos::EstablecerReconexion(&reconexion);
 

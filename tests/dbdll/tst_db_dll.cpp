@@ -193,7 +193,7 @@ void TstDbDll::aperturaFallidaPreguntaAlOperador()
     // Yes, then the right database typed in the access window: open.
     operador.limpiar();
     operador.responder(DialogoOperador::vbYes);
-    acceso.aceptar({QStringLiteral("EMPRESA"), QStringLiteral("LOCAL"), QStringLiteral("EMPRESA"),
+    acceso.aceptar({QStringLiteral("EMPRESA"), QStringLiteral("LOCAL"), QStringLiteral("ANA"),
                     QStringLiteral("EMPRESA"), 0});
     db().OpenServerADODB(false, 3, {}, true, true);
     QVERIFY(db().gOpenFlag);

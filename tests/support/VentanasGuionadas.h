@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Sesion.h"
 #include "data/VentanasDatos.h"
 
 #include <QList>
@@ -7,7 +8,8 @@
 
 // The access window as a test drives it: each call takes the next scripted
 // answer (accept with these data, or cancel) and records what it was shown.
-// Installed on construction, removed on destruction.
+// Accepting makes the typed user and password the session's, as the real
+// window does. Installed on construction, removed on destruction.
 class AccesoGuionado final : public VentanaAccesoDatos
 {
 public:
@@ -24,8 +26,11 @@ public:
         if (m_respuestas.isEmpty())
             return false;
         const auto [acepta, tecleado] = m_respuestas.takeFirst();
-        if (acepta)
+        if (acepta) {
             datos = tecleado;
+            gUsuarioLogeado = datos.TxtUserId;
+            gPassword = datos.TxtUserPassword;
+        }
         return acepta;
     }
 
