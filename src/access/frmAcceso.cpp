@@ -2,6 +2,7 @@
 
 #include "AccesoDirecto.h"
 #include "RegistroBases.h"
+#include "RegistroConexion.h"
 #include "app/Sesion.h"
 #include "data/DB_Dll.h"
 #include "suite/Archivos.h"
@@ -35,23 +36,6 @@ QString recortar(QStringView texto)
 
 constexpr int kTeclaEnter = 13;
 
-
-// The server as a registered connection is named after it: upper-cased and
-// without the port.
-QString parteServidor(const QString &servidor)
-{
-    QString parte = recortar(servidor).toUpper();
-    const qsizetype dosPuntos = parte.indexOf(u':');
-    return dosPuntos < 0 ? parte : parte.left(dosPuntos);
-}
-
-// Failures the registration passes over: closing a connection that is already
-// closed, and the answers of a database service that is already running.
-bool fallaIgnoradaAlRegistrar(qint32 numero)
-{
-    return numero == Errores::ObjetoCerrado || numero == 440 || numero == 1056
-        || numero == static_cast<qint32>(0x80070420u) || numero == 20480;
-}
 
 QLineEdit *nuevaCaja(QWidget *padre, const char *nombre, const QString &ayudaFlotante)
 {
@@ -480,109 +464,27 @@ void frmAcceso::CmdRegistrar_Click()
 
 void frmAcceso::RegistrarConexion()
 {
-    const QString nombre = recortar(TxtDbName->text()).toUpper() + QStringLiteral(" / ") + parteServidor(TxtServidor->text());
-    m_Servidor.clear();
-    DatosBase(nombre);
-    if (!m_Servidor.isEmpty()) {
+    const double puerto = Cadenas::Compartida().ValorNumerico(TxtPuerto->text());
+    const RegistroConexion::Resultado r = RegistroConexion::Registrar(
+        {TxtServidor->text(), TxtDbName->text(), TxtUserId->text(), TxtUserPassword->text()});
+    if (r.estado == RegistroConexion::Resultado::Estado::YaExiste) {
         Operador().MsgBox(QStringLiteral("La conexion que intenta registrar ya existe "), DialogoOperador::vbInformation,
                           QStringLiteral("Atencion"));
         return;
     }
-    const double puerto = Cadenas::Compartida().ValorNumerico(TxtPuerto->text());
-    m_Puerto = QString::number(puerto == 0 ? 1433 : puerto);
+    // The boxes show what was registered: the typed texts trimmed.
     for (QLineEdit *caja : {TxtServidor, TxtUserId, TxtUserPassword, TxtDbName})
         caja->setText(recortar(caja->text()));
-    const QString servidor = TxtServidor->text();
-    const QString base = TxtDbName->text();
-
-    // Each step returns false to end the registration. After a failure the
-    // registration still starts the ODBC set-up, closes the shared connection
-    // and refreshes the list.
-    const std::function<bool()> pasos[] = {
-        [&] {
-            // The suite's convention first: the database's own login, named and
-            // keyed like the database.
-            const QString convencion = base.toUpper();
-            if (!ExisteBaseDeDatos(servidor, convencion, convencion, convencion, DB_Dll::pSQLOLEDB())
-                && !ConectarConUsuario(servidor, base)) {
-                Operador().MsgBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + servidor
-                                      + QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"),
-                                  DialogoOperador::vbInformation, QStringLiteral("AVISO AL OPERADOR"));
-                return false;
-            }
-            RegistroBases::AgregarBase(nombre, base, base, base, servidor);
-            return true;
-        },
-        [&] { IniciarOdbc(servidor); return true; },
-        [&] { CerrarConexionCompartida(); return true; },
-        [&] { llenarlist(); return true; },
-    };
-    for (const auto &paso : pasos) {
-        try {
-            if (!paso())
-                return;
-        } catch (const ErrorEjecucion &e) {
-            if (!fallaIgnoradaAlRegistrar(e.Number))
-                Operador().MsgBox(QStringLiteral("SQL Server start failed.  ") + u'\r' + QStringLiteral("SQL-DMO error:  ")
-                                      + QString::number(e.Number) + u' ' + e.Description,
-                                  DialogoOperador::vbOKOnly, AccesoDirecto::TituloPrograma());
-        }
-    }
-}
-
-void frmAcceso::IniciarOdbc(const QString &servidor)
-{
-    const QString programa = Archivos::Ubicar(ContextoAplicacion::Compartido().CarpetaAplicacion(),
-                                              QStringLiteral("ODBC.exe"));
-    if (!ExisteArchivo(programa))
+    m_Puerto = QString::number(puerto == 0 ? 1433 : puerto);
+    if (r.estado == RegistroConexion::Resultado::Estado::NoConecta) {
+        Operador().MsgBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + TxtServidor->text()
+                              + QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"),
+                          DialogoOperador::vbInformation, QStringLiteral("AVISO AL OPERADOR"));
         return;
-    const QString argumentos =
-        QStringLiteral("Server=") + servidor + QStringLiteral(";DB=") + DB_Dll::Compartido().gDBName + u';';
-    // Started on its own; the registration does not wait for it.
-    if (!QProcess::startDetached(programa, {argumentos}))
-        ErrorEjecucion::Lanzar(Errores::ArchivoNoEncontrado, QStringLiteral("No se pudo ejecutar ") + programa);
-}
-
-bool frmAcceso::ExisteBaseDeDatos(const QString &Servidor, const QString &DbName, const QString &Login,
-                                  const QString &Password, const QString &Proveedor)
-{
-    DB_Dll &datos = DB_Dll::Compartido();
-    // Every step runs whatever became of the one before; a failure only means
-    // the database cannot be reached this way.
-    if (datos.gOpenFlag) {
-        try {
-            datos.gCnn().Close();
-        } catch (const ErrorEjecucion &) {
-        }
     }
-    const QString cadena = QStringLiteral("PROVIDER=") + Proveedor + QStringLiteral(";Server=") + Servidor
-        + QStringLiteral(";Database =") + DbName + QStringLiteral(";UId=") + Login + QStringLiteral(";Pwd=")
-        + Password + u';';
-    try {
-        datos.gCnn().Open(cadena);
-        datos.gCnn().Close();
-        return true;
-    } catch (const ErrorEjecucion &) {
-        return false;
-    }
-}
-
-bool frmAcceso::ConectarConUsuario(const QString &servidor, const QString &base)
-{
-    DB_Dll &datos = DB_Dll::Compartido();
-    if (datos.gCnn().State() == db::adStateOpen)
-        datos.gCnn().Close();
-    datos.gServidor = servidor;
-    datos.gUsuario = TxtUserId->text();
-    datos.gUserPassWord = TxtUserPassword->text();
-    datos.gDBName = base;
-    datos.OpenServerADODB(false, db::adUseClient, QString(), true, true);
-    return datos.gCnn().State() == db::adStateOpen;
-}
-
-void frmAcceso::CerrarConexionCompartida()
-{
-    DB_Dll::Compartido().gCnn().Close();
+    for (const QString &falla : r.fallas)
+        Operador().MsgBox(falla, DialogoOperador::vbOKOnly, AccesoDirecto::TituloPrograma());
+    llenarlist();
 }
 
 void frmAcceso::CmdLineaComando_Click()

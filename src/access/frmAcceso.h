@@ -69,10 +69,6 @@ public:
     void DatosBase(const QString &Nombre);
     // Registers the typed connection when this workstation has no BASES.TXT yet.
     void RegistrarBases();
-    // Whether a connection with these data can be opened on the shared
-    // connection object (closed again at once).
-    bool ExisteBaseDeDatos(const QString &Servidor, const QString &DbName, const QString &Login,
-                           const QString &Password, const QString &Proveedor);
 
     void Form_Load();
     void lstBases_Click();
@@ -104,9 +100,6 @@ private:
     void Conectar();
     void MostrarConexionElegida();
     void RegistrarConexion();
-    bool ConectarConUsuario(const QString &servidor, const QString &base);
-    void CerrarConexionCompartida();
-    void IniciarOdbc(const QString &servidor);
 
     QString m_Servidor;
     QString m_DbName;

@@ -1,4 +1,6 @@
 #include "access/RegistroBases.h"
+#include "access/RegistroConexion.h"
+#include "data/DB_Dll.h"
 #include "suite/ErrorEjecucion.h"
 #include "suite/LibreriaSuite.h"
 #include "support/EntornoPrueba.h"
@@ -28,6 +30,8 @@ private slots:
     void existeArchivo();
     void agregarFallaSiNoPuedeEscribir();
     void fallaDeLecturaSeInformaAlOperador();
+    void registrarConexion_data();
+    void registrarConexion();
 
 private:
     static QString unir(const RegistroBase &r)
@@ -286,6 +290,49 @@ void TstRegistroBases::fallaDeLecturaSeInformaAlOperador()
     QCOMPARE_OPERADOR(operador, operador.mostrados().size(), 1);
     QVERIFY(operador.ultimo().titulo.contains(QStringLiteral("DatosBase")));
     QCOMPARE(servidor, QStringLiteral("antes"));
+}
+
+void TstRegistroBases::registrarConexion_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<QByteArray>("agregado");
+
+    using E = RegistroConexion::Resultado::Estado;
+    QTest::newRow("the database's own login opens it") << " stock " << int(E::Registrada)
+                                                       << QByteArray("STOCK / LOCAL,stock,stock,");
+    QTest::newRow("a name already registered") << "ventas" << int(E::YaExiste) << QByteArray();
+    QTest::newRow("no login opens it") << "nada" << int(E::NoConecta) << QByteArray();
+}
+
+void TstRegistroBases::registrarConexion()
+{
+    // The registration on its own, without the access window: what it did
+    // comes back for the window to tell, and only a connection that opens is written.
+    QFETCH(QString, base);
+    QFETCH(int, estado);
+    QFETCH(QByteArray, agregado);
+    EntornoPrueba entorno;
+    OperadorGuionado operador;
+    const QByteArray antes = "VENTAS / LOCAL,VENTAS,VENTAS,x,local\r\n";
+    const QString ruta = entorno.ruta(QStringLiteral("BASES.TXT"));
+    QVERIFY(EscribirArchivo(ruta, antes));
+    QVERIFY(EscribirArchivo(entorno.ruta(QStringLiteral("datos/STOCK.db")), {}));
+    if (estado == int(RegistroConexion::Resultado::Estado::NoConecta))
+        operador.responder(DialogoOperador::vbNo); // the data layer asks whether to try the typed user again
+    DB_Dll::Compartido() = DB_Dll{};
+
+    const RegistroConexion::Resultado r =
+        RegistroConexion::Registrar({QStringLiteral("local "), base, QStringLiteral("ana"), QString()});
+    QCOMPARE(int(r.estado), estado);
+    QCOMPARE(r.nombre, base.trimmed().toUpper() + QStringLiteral(" / LOCAL"));
+    QVERIFY(r.fallas.isEmpty());
+    QCOMPARE_OPERADOR(operador, operador.pendientes(), qsizetype(0));
+    const QByteArray despues = LeerArchivo(ruta);
+    QVERIFY(despues.startsWith(antes));
+    QVERIFY2(despues.mid(antes.size()).startsWith(agregado) && (agregado.isEmpty() == (despues == antes)),
+             despues.constData());
+    DB_Dll::Compartido() = DB_Dll{};
 }
 
 QTEST_GUILESS_MAIN(TstRegistroBases)
