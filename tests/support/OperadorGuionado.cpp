@@ -22,6 +22,22 @@ OperadorGuionado::OperadorGuionado()
 OperadorGuionado::~OperadorGuionado()
 {
     EstablecerOperador(nullptr);
+    exigirRespuestasUsadas();
+}
+
+void OperadorGuionado::exigirRespuestasUsadas()
+{
+    // An answer no dialog asked for means a dialog the test expected never
+    // came: the test fails (unless it failed already for another reason).
+    if (!m_respuestas.empty() && !QTest::currentTestFailed()) {
+        QString pendientes;
+        for (const Respuesta &r : m_respuestas)
+            pendientes += QStringLiteral("\n  %1 %2").arg(QLatin1String(nombreTipo(r.tipo)),
+                                                          r.tipo == Tipo::Mensaje ? QString::number(r.codigo) : r.texto);
+        QTest::qFail(qPrintable(QStringLiteral("Respuestas que ningún diálogo pidió:") + pendientes + u'\n'
+                                + QStringLiteral("El operador vio:\n") + describir()),
+                     __FILE__, __LINE__);
+    }
 }
 
 OperadorGuionado &OperadorGuionado::responder(int respuesta)
@@ -67,6 +83,7 @@ QString OperadorGuionado::describir() const
 
 void OperadorGuionado::limpiar()
 {
+    exigirRespuestasUsadas();
     m_mostrados.clear();
     m_respuestas.clear();
 }

@@ -9,7 +9,8 @@
 
 // An operator for tests: answers every dialog from a queue, in order, and keeps
 // what was shown. A dialog with no answer waiting, or of another kind than the
-// next answer, fails the running test and is answered as a silent operator would.
+// next answer, fails the running test and is answered as a silent operator would;
+// so do answers left unused when the operator is cleared or goes away.
 // Installed on construction, removed on destruction.
 class OperadorGuionado final : public DialogoOperador
 {
@@ -61,6 +62,7 @@ private:
         std::function<void()> alResponder;
     };
     bool tomar(Tipo tipo, Respuesta &respuesta);
+    void exigirRespuestasUsadas();
 
     std::deque<Respuesta> m_respuestas;
     QList<Mostrado> m_mostrados;
