@@ -35,9 +35,7 @@ QDate fechaDeLiteral(const QString &valor)
     if (!m.hasMatch())
         return {};
     const int a = m.captured(1).toInt(), b = m.captured(3).toInt();
-    int anio = m.captured(4).toInt();
-    if (m.captured(4).size() == 2)
-        anio += anio < 30 ? 2000 : 1900;
+    const int anio = AnioCompleto(m.captured(4).toInt(), m.capturedLength(4));
     return Plataforma::Configuracion().ordenFecha == u"mdy" ? QDate(anio, a, b) : QDate(anio, b, a);
 }
 

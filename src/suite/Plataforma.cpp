@@ -39,6 +39,13 @@ QString Regional::FechaCorta(const QDate &fecha) const
     return d + s + m + s + a;
 }
 
+int AnioCompleto(int anio, qsizetype cifras)
+{
+    if (cifras > 2 || anio >= 100)
+        return anio;
+    return anio + (anio < 50 ? 2000 : 1900);
+}
+
 QDate Regional::LeerFechaCorta(const QString &texto) const
 {
     static const QRegularExpression partes(QStringLiteral("^\\s*(\\d{1,4})\\D(\\d{1,2})\\D(\\d{1,4})"));
@@ -46,12 +53,12 @@ QDate Regional::LeerFechaCorta(const QString &texto) const
     if (!m.hasMatch())
         return {};
     const int a = m.captured(1).toInt(), b = m.captured(2).toInt(), c = m.captured(3).toInt();
-    auto anio = [](int y) { return y < 100 ? (y < 30 ? 2000 + y : 1900 + y) : y; };
+    const auto anio = [&m](int n, int y) { return AnioCompleto(y, m.capturedLength(n)); };
     if (ordenFecha == u"mdy")
-        return QDate(anio(c), a, b);
+        return QDate(anio(3, c), a, b);
     if (ordenFecha == u"ymd")
-        return QDate(anio(a), b, c);
-    return QDate(anio(c), b, a);
+        return QDate(anio(1, a), b, c);
+    return QDate(anio(3, c), b, a);
 }
 
 QString Regional::HoraLarga(const QTime &hora) const

@@ -5,6 +5,13 @@
 #include <QVariant>
 #include <functional>
 
+// The year of a date written with two digits: 00 to 49 are 2000 to 2049, 50
+// to 99 are 1950 to 1999, as the database server reads such dates by default.
+// The session records write their dates "dd/mm/yy": read back by the program
+// or by the server, they must give the same day, so there is one rule. Years
+// written with more digits are returned as they are.
+int AnioCompleto(int anio, qsizetype cifras);
+
 // The regional settings that the routines read when they turn dates, times and
 // numbers into text or back.
 struct Regional

@@ -237,6 +237,13 @@ void TstRegistroBases::basuraBinariaNoRompeNada()
     RegistroBases::BuscarBase(ruta, nombres.constLast(), servidor, base);
     RegistroBases::AgregarBase(ruta, "VENTAS / SRV01", "VENTAS", "VENTAS", "VENTAS", "SRV01");
     QVERIFY(LeerArchivo(ruta).startsWith(basura));
+    // What was added after the garbage reads back whole.
+    QCOMPARE(RegistroBases::ListarNombres(ruta).constLast(), QStringLiteral("VENTAS / SRV01"));
+    servidor.clear();
+    base.clear();
+    QVERIFY(RegistroBases::BuscarBase(ruta, QStringLiteral("VENTAS / SRV01"), servidor, base));
+    QCOMPARE(servidor, QStringLiteral("SRV01"));
+    QCOMPARE(base, QStringLiteral("VENTAS"));
     QCOMPARE(operador.mostrados().size(), 0);
 }
 

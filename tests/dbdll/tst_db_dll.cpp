@@ -384,6 +384,9 @@ void TstDbDll::busquedasDeRegistros()
     QCOMPARE(operador.mostrados().size(), 2);
     QCOMPARE(operador.ultimo().titulo, QStringLiteral("Aviso al Operador"));
     QCOMPARE(operador.ultimo().estilo, DialogoOperador::vbAbortRetryIgnore | DialogoOperador::vbCritical);
+    // The failure told is the missing table's, both times.
+    for (const OperadorGuionado::Mostrado &m : operador.mostrados())
+        QVERIFY2(m.texto.contains(QStringLiteral("NO_HAY")), qPrintable(operador.describir()));
     // Ignoring errors: the recordset's own treatment still tells the operator;
     // the lookup itself adds nothing and answers empty.
     operador.responder(DialogoOperador::vbAbort);
@@ -391,6 +394,7 @@ void TstDbDll::busquedasDeRegistros()
                              8, {}, true, true).toString(), QString());
     QCOMPARE(operador.mostrados().size(), 3);
     QVERIFY(operador.ultimo().texto.startsWith(QStringLiteral("AbrirRecordset")));
+    QVERIFY2(operador.ultimo().texto.contains(QStringLiteral("NO_HAY")), qPrintable(operador.describir()));
 }
 
 void TstDbDll::valoresConComillasNoReescribenLaSentencia()

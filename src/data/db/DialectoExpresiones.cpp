@@ -1,5 +1,6 @@
 #include "ReglasDialecto.h"
 
+#include "suite/Plataforma.h"
 #include "suite/Plegado.h"
 
 #include <QDateTime>
@@ -457,9 +458,7 @@ QString fechaIso(const QString &literal)
     if (x.hasMatch()) {
         d = x.captured(1).toInt();
         m = x.captured(2).toInt();
-        a = x.captured(3).toInt();
-        if (x.captured(3).size() == 2)
-            a += a < 50 ? 2000 : 1900;
+        a = AnioCompleto(x.captured(3).toInt(), x.capturedLength(3));
     } else if ((x = iso.match(literal)).hasMatch()) {
         a = x.captured(1).toInt();
         m = x.captured(2).toInt();

@@ -3,8 +3,9 @@
 #include <QList>
 #include <QString>
 
-// The provider's error entries of a connection, as the Parts read them after a
-// failed operation: the first entry's NativeError decides what they do next.
+// The provider's error entries of a connection, as the routines read them after
+// a failed operation: the first entry's NativeError decides what they do next
+// (reconnect, tell the operator which rule the data broke, and so on).
 namespace db {
 
 struct Error
@@ -32,7 +33,7 @@ private:
     QList<Error> m_entradas;
 };
 
-// SQL Server's native codes that the Parts branch on.
+// SQL Server's native codes that the routines branch on.
 namespace Nativo {
 inline constexpr qint32 ErrorDeRed = 11;
 inline constexpr qint32 ClaveDuplicada = 2627;
