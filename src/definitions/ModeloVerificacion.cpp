@@ -87,7 +87,7 @@ QString ModeloVerificacion::TextoConsulta(const Hallazgo &h)
         return (sinFaltantes(h) ? QStringLiteral("Falla aun sin las columnas que faltan: ") : QStringLiteral("Falla: "))
             + h.mensajeConsulta;
     case Hallazgo::Consulta::SinConfigurar:
-        return QStringLiteral("Pide configurarla: ") + h.mensajeConsulta;
+        return QStringLiteral("Pide configurarla (una sola columna)");
     case Hallazgo::Consulta::NoSeProbo:
         return h.objetoExiste ? QStringLiteral("No se probó: ") + h.mensajeConsulta : kNada;
     }
@@ -109,6 +109,44 @@ QString ModeloVerificacion::TextoIndice(const Hallazgo &h)
         return QStringLiteral("%1: desconocido").arg(h.columnaBusqueda);
     }
     return {};
+}
+
+QString ModeloVerificacion::Detalle(const Hallazgo &h)
+{
+    QStringList lineas;
+    QString cabeza = QStringLiteral("%1 (registro %2) en %3: ").arg(h.nombre).arg(h.numero).arg(h.conexion);
+    if (!h.objetoExiste) {
+        lineas << cabeza + h.mensajeConsulta + u'.';
+    } else {
+        cabeza += QStringLiteral("la consulta lee %1").arg(h.tablaLeida);
+        if (h.filas >= 0)
+            cabeza += QStringLiteral(", de %1 filas").arg(SentenciasConsulta::ConMiles(h.filas));
+        lineas << cabeza + u'.';
+        if (!h.faltantes.isEmpty())
+            lineas << QStringLiteral("Columnas que la tabla o vista no tiene: %1.").arg(h.faltantes.join(QStringLiteral(", ")));
+        switch (h.consulta) {
+        case Hallazgo::Consulta::Corre:
+            lineas << (sinFaltantes(h) ? QStringLiteral("Sin esas columnas, la consulta corre.")
+                                       : QStringLiteral("La consulta corre."));
+            break;
+        case Hallazgo::Consulta::Falla:
+            lineas << (sinFaltantes(h) ? QStringLiteral("Aun sin esas columnas, la consulta falla: %1")
+                                       : QStringLiteral("La consulta falla: %1"))
+                          .arg(h.mensajeConsulta);
+            break;
+        case Hallazgo::Consulta::SinConfigurar:
+            lineas << QStringLiteral("La definición %1.").arg(h.mensajeConsulta);
+            break;
+        case Hallazgo::Consulta::NoSeProbo:
+            lineas << QStringLiteral("No se probó la consulta: %1.").arg(h.mensajeConsulta);
+            break;
+        }
+        const QVariant indice = ayuda(h, Indice);
+        if (indice.isValid())
+            lineas << indice.toString();
+    }
+    lineas << ayuda(h, Registro).toString();
+    return lineas.join(u'\n');
 }
 
 int ModeloVerificacion::rowCount(const QModelIndex &padre) const
@@ -185,7 +223,7 @@ QVariant ModeloVerificacion::texto(const Hallazgo &h, int columna) const
     return {};
 }
 
-QVariant ModeloVerificacion::ayuda(const Hallazgo &h, int columna) const
+QVariant ModeloVerificacion::ayuda(const Hallazgo &h, int columna)
 {
     switch (columna) {
     case Tabla:
@@ -194,7 +232,7 @@ QVariant ModeloVerificacion::ayuda(const Hallazgo &h, int columna) const
         return {};
     case Resultado:
         return h.objetoExiste ? QVariant() : QVariant(h.mensajeConsulta);
-    case Consulta: return TextoConsulta(h);
+    case Consulta: return h.consulta == Hallazgo::Consulta::SinConfigurar ? h.mensajeConsulta : TextoConsulta(h);
     case Indice: {
         if (!h.objetoExiste || h.columnaBusqueda.isEmpty())
             return {};
@@ -203,7 +241,9 @@ QVariant ModeloVerificacion::ayuda(const Hallazgo &h, int columna) const
             texto += QStringLiteral(" La columna es %1.%2.").arg(h.indice.tablaBase, h.indice.columnaBase);
         if (!h.indice.indice.isEmpty())
             texto += QStringLiteral(" Índice: %1.").arg(h.indice.indice);
-        if (!h.indice.detalle.isEmpty())
+        if (h.faltantes.contains(h.columnaBusqueda))
+            texto += QStringLiteral(" La columna falta.");
+        else if (!h.indice.detalle.isEmpty())
             texto += u' ' + h.indice.detalle.left(1).toUpper() + h.indice.detalle.mid(1) + u'.';
         return texto;
     }

@@ -32,6 +32,9 @@ public:
     static QString TextoResultado(const VerificacionDefiniciones::Hallazgo &h);
     static QString TextoConsulta(const VerificacionDefiniciones::Hallazgo &h);
     static QString TextoIndice(const VerificacionDefiniciones::Hallazgo &h);
+    // Everything known of one row, in full sentences, for a reader who cannot
+    // see the cells' tips.
+    static QString Detalle(const VerificacionDefiniciones::Hallazgo &h);
 
     int rowCount(const QModelIndex &padre = QModelIndex()) const override;
     int columnCount(const QModelIndex &padre = QModelIndex()) const override;
@@ -40,7 +43,7 @@ public:
 
 private:
     QVariant texto(const VerificacionDefiniciones::Hallazgo &h, int columna) const;
-    QVariant ayuda(const VerificacionDefiniciones::Hallazgo &h, int columna) const;
+    static QVariant ayuda(const VerificacionDefiniciones::Hallazgo &h, int columna);
     QVariant orden(const VerificacionDefiniciones::Hallazgo &h, int columna) const;
 
     QList<VerificacionDefiniciones::Hallazgo> m_hallazgos;

@@ -165,7 +165,7 @@ Hallazgo verificarRegistro(db::Connection &cn, const QString &conexion, const Re
     const Lib_ClsCons3::SentenciaDefinicion prueba = Lib_ClsCons3::ComponerDefinicion(probado, {}, {}, 0);
     if (prueba.sinConfigurar) {
         h.consulta = Hallazgo::Consulta::SinConfigurar;
-        h.mensajeConsulta = QStringLiteral("lista una sola columna: sin una columna de búsqueda dada, la consulta pide "
+        h.mensajeConsulta = QStringLiteral("lista una sola columna: sin una columna de búsqueda dada, pide "
                                            "configurarla y no se muestra");
     } else if (!db::EsSoloLectura(prueba.sentencia)) {
         h.consulta = Hallazgo::Consulta::NoSeProbo;
@@ -290,11 +290,12 @@ void VerificarRegistradas(const QString &rutaBases, const ArchivoLeido &archivo,
     for (const RegistroBases::LineaBases &linea : RegistroBases::LeerLineas(texto)) {
         const RegistroBase &r = linea.registro;
         if (linea.campos != 5) {
-            informe.avisos.append(QStringLiteral("%1, línea %2: tiene %3 campos y una conexión registrada tiene 5 "
-                                                 "(nombre, base, usuario, clave y servidor); no se verificó.")
+            informe.avisos.append(QStringLiteral("%1, línea %2: tiene %3 y una conexión registrada tiene 5 (nombre, "
+                                                 "base, usuario, clave y servidor); no se verificó.")
                                       .arg(archivoBases)
                                       .arg(linea.numero)
-                                      .arg(linea.campos));
+                                      .arg(linea.campos == 1 ? QStringLiteral("1 campo")
+                                                             : QStringLiteral("%1 campos").arg(linea.campos)));
             continue;
         }
         const QString nombre = recortar(r.Nombre).isEmpty() ? QStringLiteral("%1, línea %2").arg(archivoBases).arg(linea.numero)

@@ -158,7 +158,7 @@ void TstVerificacionDefiniciones::informeDeLaDemo_data()
         << "RAZON_SOCIAL: sí, IX_MA_PROVEEDORES_RAZON_SOCIAL" << qint64(50);
     QTest::newRow("one column left once the missing go")
         << "CONTACTOS" << "Faltan columnas" << "Nombre_y_Apellido, Domicilio, Localidad"
-        << "Pide configurarla: lista una sola columna" << "Nombre_y_Apellido: falta la columna" << qint64(20);
+        << "Pide configurarla (una sola columna)" << "Nombre_y_Apellido: falta la columna" << qint64(20);
 }
 
 void TstVerificacionDefiniciones::informeDeLaDemo()
@@ -342,7 +342,7 @@ void TstVerificacionDefiniciones::conexionesRegistradas()
     QCOMPARE(informe.conexiones,
              (QStringList{kActual, QStringLiteral("EMPRESA / LOCAL"), QStringLiteral("EMPRESA2 / LOCAL")}));
     QCOMPARE(informe.avisos.size(), 3);
-    QVERIFY2(informe.avisos.at(0).startsWith(QStringLiteral("BASES.TXT, línea 1: tiene 1 campos")),
+    QVERIFY2(informe.avisos.at(0).startsWith(QStringLiteral("BASES.TXT, línea 1: tiene 1 campo y")),
              qPrintable(informe.avisos.at(0)));
     QVERIFY2(informe.avisos.at(1).startsWith(QStringLiteral("NOEXISTE / LOCAL (BASES.TXT, línea 3): no se pudo abrir "
                                                             "la conexión: No se puede abrir la base de datos \"NOEXISTE\"")),
