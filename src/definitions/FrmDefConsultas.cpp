@@ -793,7 +793,9 @@ void FrmDefConsultas::cmdVerificar_Click()
 {
     FrmVerificarDefiniciones ventana(RutaConsultas, this);
     ventana.exec();
-    QuitarDeElegidas(ventana.ColumnasQuitadas(DefinicionActual));
+    // Only a record of the table on screen: entries named alike share a
+    // record, and another table may well have the columns its own lacked.
+    QuitarDeElegidas(ventana.ColumnasQuitadas(DefinicionActual, TablaActual));
 }
 
 void FrmDefConsultas::QuitarDeElegidas(const QStringList &columnas)

@@ -353,7 +353,7 @@ void FrmVerificarDefiniciones::Quitar(const QList<Quita> &quitas)
             continue;
         }
         m_modelo->Quitadas(q.numero, q.columnas);
-        QStringList &quitadas = m_quitadas[q.nombre.toLower()];
+        QStringList &quitadas = m_quitadas[(q.nombre + u'|' + q.tabla).toLower()];
         quitadas.append(q.columnas);
         hechas.append(QStringLiteral("%1 (registro %2)").arg(q.nombre).arg(q.numero));
     }
@@ -373,7 +373,7 @@ void FrmVerificarDefiniciones::Quitar(const QList<Quita> &quitas)
     FilaElegida();
 }
 
-QStringList FrmVerificarDefiniciones::ColumnasQuitadas(const QString &definicion) const
+QStringList FrmVerificarDefiniciones::ColumnasQuitadas(const QString &definicion, const QString &tabla) const
 {
-    return m_quitadas.value(definicion.trimmed().toLower());
+    return m_quitadas.value((definicion.trimmed() + u'|' + tabla.trimmed()).toLower());
 }

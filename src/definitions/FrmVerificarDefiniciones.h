@@ -48,8 +48,9 @@ public:
 
     const VerificacionDefiniciones::Informe &Informe() const { return m_informe; }
     ModeloVerificacion *Modelo() const { return m_modelo; }
-    // The columns this window took out of the definition of that name.
-    QStringList ColumnasQuitadas(const QString &definicion) const;
+    // The columns this window took out of the definition of that name stored
+    // for that table; none when it rewrote no such record.
+    QStringList ColumnasQuitadas(const QString &definicion, const QString &tabla) const;
 
     static QString TituloMensajes() { return QStringLiteral("Verificar definiciones"); }
 
@@ -71,6 +72,7 @@ private:
     VerificacionDefiniciones::Informe m_informe;
     ModeloVerificacion *m_modelo;
     QSortFilterProxyModel *m_orden;
-    QHash<QString, QStringList> m_quitadas; // by definition name, lower case
+    // Columns taken out, by definition name and table, lower case, joined by "|".
+    QHash<QString, QStringList> m_quitadas;
     bool m_cargada = false;
 };

@@ -342,6 +342,7 @@ QList<Quita> ColumnasAQuitar(const Informe &informe, std::optional<qint16> numer
         Quita q;
         q.numero = it.key();
         q.nombre = it.value().first()->nombre;
+        q.tabla = it.value().first()->tabla;
         q.impedimento = it.value().first()->impedimento;
         QStringList todas;
         std::optional<QStringList> comunes;

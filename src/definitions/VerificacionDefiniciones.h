@@ -99,6 +99,7 @@ struct Quita
 {
     qint16 numero = 0;
     QString nombre;
+    QString tabla; // as stored
     QStringList columnas;
     QStringList conservadas;
     QString impedimento;

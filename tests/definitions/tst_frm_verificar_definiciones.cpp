@@ -123,6 +123,7 @@ private slots:
     void init();
     void cleanup();
 
+    void quitarColumnaDesdeElEditor_data();
     void quitarColumnaDesdeElEditor();
     void ordenarPorColumna_data();
     void ordenarPorColumna();
@@ -179,8 +180,21 @@ void TstFrmVerificarDefiniciones::conInforme(const std::function<void(FrmVerific
     mirar(v);
 }
 
+void TstFrmVerificarDefiniciones::quitarColumnaDesdeElEditor_data()
+{
+    QTest::addColumn<QString>("tabla");    // of the entry on screen
+    QTest::addColumn<QString>("elegidas"); // its chosen list once the report closes
+
+    // The chosen list follows the file, so that a later save keeps the removal.
+    QTest::newRow("record of the table on screen") << "VT_CLIENTES" << "RAZON_SOCIAL,CODIGO";
+    // MA_CLIENTES shares the record named CLIENTES and has CONTACTO: its lists stay.
+    QTest::newRow("another table under the same name") << "MA_CLIENTES" << "RAZON_SOCIAL,CODIGO,CONTACTO";
+}
+
 void TstFrmVerificarDefiniciones::quitarColumnaDesdeElEditor()
 {
+    QFETCH(QString, tabla);
+    QFETCH(QString, elegidas);
     OperadorGuionado operador;
     const QByteArray antes = LeerArchivo(rutaConsultas());
     FrmDefConsultas w;
@@ -188,8 +202,7 @@ void TstFrmVerificarDefiniciones::quitarColumnaDesdeElEditor()
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
     const QStringList &entradas = w.Definiciones()->Entradas();
-    const int clientes = int(entradas.indexOf(ListaDefiniciones::ArmarEntrada(QStringLiteral("CLIENTES"),
-                                                                              QStringLiteral("VT_CLIENTES"))));
+    const int clientes = int(entradas.indexOf(ListaDefiniciones::ArmarEntrada(QStringLiteral("CLIENTES"), tabla)));
     QVERIFY(clientes >= 0);
     w.CmbDefinicion->setCurrentIndex(clientes);
     emit w.CmbDefinicion->activated(clientes);
@@ -241,8 +254,7 @@ void TstFrmVerificarDefiniciones::quitarColumnaDesdeElEditor()
     QVERIFY(quitarSeApaga);
     QVERIFY(cerradaConEscape);
 
-    // The editor's chosen list follows the file, so a later save keeps the removal.
-    QCOMPARE(Textos(w.lstSeleccionado), QStringLiteral("RAZON_SOCIAL,CODIGO"));
+    QCOMPARE(Textos(w.lstSeleccionado), elegidas);
     const QByteArray despues = LeerArchivo(rutaConsultas());
     QCOMPARE(despues.size(), antes.size());
     QCOMPARE(despues.first(L + RegistroConsulta::kPosCampos), antes.first(L + RegistroConsulta::kPosCampos));
