@@ -227,6 +227,42 @@ QList<RegistroBase> RegistroBases::LeerRegistros(const QString &texto)
     return registros;
 }
 
+QList<RegistroBases::LineaBases> RegistroBases::LeerLineas(const QString &texto)
+{
+    QList<LineaBases> lineas;
+    int numero = 1;
+    qsizetype inicio = 0;
+    bool entreComillas = false;
+    int comas = 0;
+    const auto cerrar = [&](qsizetype fin) {
+        const QString linea = texto.mid(inicio, fin - inicio);
+        if (!linea.trimmed().isEmpty()) {
+            LineaBases l;
+            l.numero = numero;
+            l.campos = comas + 1;
+            l.registro = LectorBases(linea).Siguiente();
+            lineas.append(l);
+        }
+        comas = 0;
+    };
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c == u'"') {
+            entreComillas = !entreComillas;
+        } else if (!entreComillas && c == u',') {
+            ++comas;
+        } else if (!entreComillas && esFinDeLinea(c)) {
+            cerrar(i);
+            if (c == u'\r' && i + 1 < texto.size() && texto.at(i + 1) == u'\n')
+                ++i;
+            inicio = i + 1;
+            ++numero;
+        }
+    }
+    cerrar(texto.size());
+    return lineas;
+}
+
 QStringList RegistroBases::ListarNombres(const QString &ruta)
 {
     QStringList nombres;

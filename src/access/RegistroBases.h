@@ -68,6 +68,20 @@ void AgregarBase(const QString &Nombre, const QString &DbName, const QString &Lo
 // Every record of the text, in order.
 QList<RegistroBase> LeerRegistros(const QString &texto);
 
+// One line of the text read as one record, for telling which lines are not
+// records at all. The readers above take a record as the next five fields
+// wherever the line breaks fall, so one line of garbage shifts every record
+// after it; read line by line, a bad line stays one bad line.
+struct LineaBases
+{
+    int numero = 0;      // counted from 1, blank lines included
+    int campos = 0;      // the fields the line holds
+    RegistroBase registro; // its first five fields (missing ones empty)
+};
+// The lines that hold anything but blanks. A line break inside a quoted field
+// does not end the line.
+QList<LineaBases> LeerLineas(const QString &texto);
+
 // The names of the file's records, in file order, leaving out records whose
 // trimmed name is empty. A missing file gives no names. A failure to read is
 // reported to the operator (routine "FormLoad"): retry reads again, ignore and

@@ -189,9 +189,39 @@ qint16 GuardarDefinicion(const QString &ruta, const QString &Definicion, const Q
     qint16 numero = buscar(archivo, nombre);
     if (numero == 0)
         numero = numeroNuevo(archivo);
-    llenar(gRegConsulta, nombre, recortar(Tabla), recortar(ArmarListaCampos(Columnas)), recortar(Condicion));
+    gRegConsulta = RegistroDeDefinicion(nombre, Tabla, Columnas, Condicion);
     escribir(archivo, numero, gRegConsulta);
     return numero;
+}
+
+RegistroConsulta RegistroDeDefinicion(const QString &Definicion, const QString &Tabla, const QStringList &Columnas,
+                                      const QString &Condicion)
+{
+    RegistroConsulta registro;
+    llenar(registro, recortar(Definicion), recortar(Tabla), recortar(ArmarListaCampos(Columnas)), recortar(Condicion));
+    return registro;
+}
+
+QList<QByteArray> LeerRegistros(const QString &ruta, qsizetype *resto)
+{
+    QList<QByteArray> registros;
+    if (resto)
+        *resto = 0;
+    QFile archivo(Archivos::UbicarRuta(ruta));
+    if (!archivo.exists())
+        return registros;
+    if (!archivo.open(QIODevice::ReadOnly))
+        errorDeAcceso();
+    const qint16 cantidad = cantidadRegistros(archivo);
+    for (qint32 numero = 1; numero <= cantidad; ++numero) {
+        QByteArray bytes = archivo.read(RegistroConsulta::kLargo);
+        if (bytes.size() != RegistroConsulta::kLargo)
+            errorDeAcceso();
+        registros.append(std::move(bytes));
+    }
+    if (resto)
+        *resto = archivo.size() - qint64(cantidad) * RegistroConsulta::kLargo;
+    return registros;
 }
 
 DefinicionCargada CargarDefinicion(const QString &ruta, const QString &Definicion)

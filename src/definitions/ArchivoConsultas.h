@@ -65,6 +65,16 @@ bool ExisteEnAuxiliar(const QString &ruta, const QString &Definicion, qint16 &In
 qint16 GuardarDefinicion(const QString &ruta, const QString &Definicion, const QString &Tabla,
                          const QStringList &Columnas, const QString &Condicion);
 
+// The record that storing this definition writes: every field filled as the
+// store fills it (trimmed, cut to its width, CR LF at the end).
+RegistroConsulta RegistroDeDefinicion(const QString &Definicion, const QString &Tabla, const QStringList &Columnas,
+                                      const QString &Condicion);
+
+// Every complete record of the file, in file order, as the bytes it holds.
+// `resto` receives the size of a trailing piece shorter than a record. A
+// missing file holds none and is not created. Raises as the other operations.
+QList<QByteArray> LeerRegistros(const QString &ruta, qsizetype *resto = nullptr);
+
 struct DefinicionCargada
 {
     bool existe = false;

@@ -2,6 +2,7 @@
 
 #include "ArchivoConsultas.h"
 #include "ElegidorDefiniciones.h"
+#include "FrmVerificarDefiniciones.h"
 #include "ListaDefiniciones.h"
 #include "ModeloDefiniciones.h"
 #include "app/ModSesion.h"
@@ -165,6 +166,8 @@ void FrmDefConsultas::ArmarControles()
     cmdVer->setToolTip(QStringLiteral("Guarda la definición y muestra su consulta como la ve el sistema"));
     CmdAceptar = Control<QPushButton>(this, "CmdAceptar", QStringLiteral("&Aceptar"));
     CmdCancelar = Control<QPushButton>(this, "CmdCancelar", QStringLiteral("&Salir"));
+    cmdVerificar = Control<QPushButton>(this, "cmdVerificar", QStringLiteral("Ve&rificar definiciones"));
+    cmdVerificar->setToolTip(QStringLiteral("Comprueba cada definición contra las tablas y vistas de la base de datos"));
 
     Label1->setBuddy(CmbDefinicion);
     lblAll->setBuddy(lstTodos);
@@ -251,6 +254,7 @@ void FrmDefConsultas::ArmarDisposicion()
     raiz->addLayout(sql, 2);
 
     auto *botones = new QHBoxLayout;
+    botones->addWidget(cmdVerificar);
     botones->addStretch();
     for (QPushButton *b : {cmdVer, CmdAceptar, CmdCancelar}) {
         b->setMinimumWidth(110);
@@ -264,6 +268,9 @@ void FrmDefConsultas::ArmarDisposicion()
                         optTam.at(4), chkPantalla, CmdVerSql, TxtSql, cmdVer, CmdAceptar, CmdCancelar};
     for (size_t i = 1; i < std::size(orden); ++i)
         setTabOrder(orden[i - 1], orden[i]);
+    // The verification stands at the left of the bottom row, and comes first in it.
+    setTabOrder(TxtSql, cmdVerificar);
+    setTabOrder(cmdVerificar, cmdVer);
     setMinimumSize(minimumSizeHint().expandedTo(QSize(640, 520)));
 }
 
@@ -292,6 +299,7 @@ void FrmDefConsultas::Conectar()
         connect(opcion, &QRadioButton::toggled, this, &FrmDefConsultas::FocoTamanos);
     connect(TxtWhere, &QPlainTextEdit::textChanged, this, &FrmDefConsultas::TxtWhere_Change);
     connect(CmdCancelar, &QPushButton::clicked, this, &FrmDefConsultas::cmdCancelar_Click);
+    connect(cmdVerificar, &QPushButton::clicked, this, &FrmDefConsultas::cmdVerificar_Click);
 }
 
 // ---- Loading and choosing a definition ----
@@ -787,4 +795,23 @@ void FrmDefConsultas::CmdVerSql_Click()
 {
     TxtSql->setPlainText(
         InstruccionSql(Elegidas(), CantidadCampos, TablaDeEntrada(EntradaElegida()), TxtWhere->toPlainText()));
+}
+
+// ---- Verification ----
+
+void FrmDefConsultas::cmdVerificar_Click()
+{
+    FrmVerificarDefiniciones ventana(RutaConsultas, this);
+    ventana.exec();
+    // Only a record of the table on screen: entries named alike share a
+    // record, and another table may well have the columns its own lacked.
+    QuitarDeElegidas(ventana.ColumnasQuitadas(DefinicionActual, TablaActual));
+}
+
+void FrmDefConsultas::QuitarDeElegidas(const QStringList &columnas)
+{
+    for (const QString &columna : columnas)
+        for (int i = lstSeleccionado->count() - 1; i >= 0; --i)
+            if (lstSeleccionado->item(i)->text().trimmed().compare(columna.trimmed(), Qt::CaseInsensitive) == 0)
+                delete lstSeleccionado->takeItem(i);
 }

@@ -57,6 +57,7 @@ public:
     QPushButton *cmdVer;
     QPushButton *CmdAceptar;
     QPushButton *CmdCancelar;
+    QPushButton *cmdVerificar;
 
     // Window state.
     QString RutaConsultas;
@@ -95,6 +96,8 @@ public:
     void cmdVer_Click();
     void cmdCancelar_Click();
     void CmdVerSql_Click();
+    // Checks every definition against the live schema in a window of its own.
+    void cmdVerificar_Click();
     void TxtWhere_Change();
 
     // The chosen entry (padded display name and table); empty when none is chosen.
@@ -118,6 +121,9 @@ private:
     void GrabarSwitch(const QString &clave, const QCheckBox *casilla, const QString &valorAux = {});
     void GrabarLimite();
     void FocoTamanos();
+    // Columns taken out of the definition on screen by the verification leave
+    // its chosen list too, so that saving does not write them back.
+    void QuitarDeElegidas(const QStringList &columnas);
     // True when the record may be stored for `Tabla`: it is new, already of
     // that table, or the operator agrees to move it.
     bool ConfirmarTabla(const QString &nombre, const QString &Tabla) const;

@@ -170,9 +170,25 @@ Lib_ClsCons3::Camino Lib_ClsCons3::DesdeDefinicion(QString &sentencia, QString &
     if (!hallada)
         return Camino::Generica;
 
+    const SentenciaDefinicion compuesta = ComponerDefinicion(m_registro, CampoBusqueda, where, top);
+    if (compuesta.sinConfigurar) {
+        Operador().MsgBox(MensajeSinConfigurar(), DialogoOperador::vbOKOnly | DialogoOperador::vbInformation,
+                          TituloAviso());
+        return Camino::Terminar;
+    }
+    CampoBusqueda = compuesta.campoBusqueda;
+    sentencia = compuesta.sentencia;
+    return Camino::Mostrar;
+}
+
+Lib_ClsCons3::SentenciaDefinicion Lib_ClsCons3::ComponerDefinicion(const RegistroConsulta &registro,
+                                                                   const QString &CampoBusqueda, const QString &where,
+                                                                   qint32 top)
+{
+    SentenciaDefinicion r;
     const Cadenas &cadenas = Cadenas::Compartida();
-    QString tabla = Limpio(m_registro.Tabla);
-    QString columnas = cadenas.Reemplazar(m_registro.Campos, QStringLiteral("|"), QStringLiteral(",")).trimmed();
+    QString tabla = Limpio(registro.Tabla);
+    QString columnas = cadenas.Reemplazar(registro.Campos, QStringLiteral("|"), QStringLiteral(",")).trimmed();
     if (columnas.startsWith(u','))
         columnas.remove(0, 1);
     if (columnas.endsWith(u','))
@@ -180,16 +196,18 @@ Lib_ClsCons3::Camino Lib_ClsCons3::DesdeDefinicion(QString &sentencia, QString &
     if (columnas.isEmpty())
         columnas = QStringLiteral("*");
 
-    if (CampoBusqueda.isEmpty()) {
+    QString busqueda = CampoBusqueda;
+    if (busqueda.isEmpty()) {
         if (!columnas.contains(u',')) {
-            Operador().MsgBox(MensajeSinConfigurar(), DialogoOperador::vbOKOnly | DialogoOperador::vbInformation,
-                              TituloAviso());
-            return Camino::Terminar;
+            r.sinConfigurar = true;
+            r.tabla = tabla;
+            r.columnas = columnas;
+            return r;
         }
-        CampoBusqueda = columnas.left(columnas.indexOf(u','));
+        busqueda = columnas.left(columnas.indexOf(u','));
     }
 
-    QString condicion = Limpio(m_registro.Condicion);
+    QString condicion = Limpio(registro.Condicion);
     if (condicion.isEmpty() && !where.trimmed().isEmpty())
         condicion = where;
     // Customers and suppliers that left, and suspended articles, are never offered.
@@ -204,12 +222,14 @@ Lib_ClsCons3::Camino Lib_ClsCons3::DesdeDefinicion(QString &sentencia, QString &
 
     const QString w = condicion.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ");
     // The double blank before the table hint is what the suite's other programs write.
-    const QString sugerencia = CampoBusqueda.isEmpty() ? QStringLiteral(" with(nolock) ")
-                                                       : QStringLiteral("  with(nolock) ");
-    const QString orden = CampoBusqueda.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + CampoBusqueda;
-    sentencia = QStringLiteral("SELECT TOP ") + QString::number(top) + u' ' + columnas + QStringLiteral(" FROM ")
+    const QString sugerencia = busqueda.isEmpty() ? QStringLiteral(" with(nolock) ") : QStringLiteral("  with(nolock) ");
+    const QString orden = busqueda.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + busqueda;
+    r.tabla = tabla;
+    r.columnas = columnas;
+    r.campoBusqueda = busqueda;
+    r.sentencia = QStringLiteral("SELECT TOP ") + QString::number(top) + u' ' + columnas + QStringLiteral(" FROM ")
         + tabla + sugerencia + w + condicion + orden;
-    return Camino::Mostrar;
+    return r;
 }
 
 void Lib_ClsCons3::Generica(QString &sentencia, QString &CampoBusqueda, const QString &where,

@@ -63,6 +63,22 @@ public:
     // The statement the last ConsultaSearch showed (or was about to show).
     QString UltimaSentencia() const { return m_ultimaSentencia; }
 
+    // The SELECT a stored definition amounts to, as ConsultaSearch composes it
+    // for a table that has a record: `CampoBusqueda` and `where` as the caller
+    // gives them, `top` the row limit. Pure: it reads no file and asks nothing.
+    struct SentenciaDefinicion
+    {
+        // The definition lists one column (or none) and no search column was
+        // given: the lookup asks the operator to configure it and shows nothing.
+        bool sinConfigurar = false;
+        QString tabla;         // the table or view the lookup reads
+        QString columnas;      // the column list as it goes after TOP n
+        QString campoBusqueda; // the search and order column; empty when sinConfigurar
+        QString sentencia;     // empty when sinConfigurar
+    };
+    static SentenciaDefinicion ComponerDefinicion(const RegistroConsulta &registro, const QString &CampoBusqueda,
+                                                  const QString &where, qint32 top);
+
     static QString TituloAviso() { return QStringLiteral("Aviso al operador"); }
     static QString MensajeSinConfigurar() { return QStringLiteral("Debe configurar la consulta para esta tabla"); }
 

@@ -32,6 +32,8 @@ private slots:
     void fallaDeLecturaSeInformaAlOperador();
     void registrarConexion_data();
     void registrarConexion();
+    void lineaPorLinea_data();
+    void lineaPorLinea();
 
 private:
     static QString unir(const RegistroBase &r)
@@ -340,6 +342,32 @@ void TstRegistroBases::registrarConexion()
     QVERIFY2(despues.mid(antes.size()).startsWith(agregado) && (agregado.isEmpty() == (despues == antes)),
              despues.constData());
     DB_Dll::Compartido() = DB_Dll{};
+}
+
+void TstRegistroBases::lineaPorLinea_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("lineas"); // "number:fields:record" per line
+
+    QTest::newRow("garbage line stays one line")
+        << "esto no es una conexion\r\nVENTAS / SRV,VENTAS,VENTAS,x,SRV\r\n"
+        << QStringList{"1:1:esto no es una conexion||||", "2:5:VENTAS / SRV|VENTAS|VENTAS|x|SRV"};
+    QTest::newRow("blank lines counted, not listed; lone CR and LF end lines")
+        << "\r\n  \r\nA,B,C,D,E\rF,G,H,I,J\nK,L"
+        << QStringList{"3:5:A|B|C|D|E", "4:5:F|G|H|I|J", "5:2:K|L|||"};
+    QTest::newRow("comma and line break inside quotes")
+        << "\"A, B\",\"x\r\ny\",C,D,E\r\n" << QStringList{"1:5:A, B|x\r\ny|C|D|E"};
+    QTest::newRow("too many fields") << "A,B,C,D,E,F" << QStringList{"1:6:A|B|C|D|E"};
+}
+
+void TstRegistroBases::lineaPorLinea()
+{
+    QFETCH(QString, texto);
+    QFETCH(QStringList, lineas);
+    QStringList leidas;
+    for (const RegistroBases::LineaBases &l : RegistroBases::LeerLineas(texto))
+        leidas << QStringLiteral("%1:%2:%3").arg(l.numero).arg(l.campos).arg(unir(l.registro));
+    QCOMPARE(leidas, lineas);
 }
 
 QTEST_GUILESS_MAIN(TstRegistroBases)

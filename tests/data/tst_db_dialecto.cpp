@@ -27,6 +27,8 @@ private slots:
     void rechazaLoQueNoPuedeTraducir();
     void respetaTextosYComentarios_data();
     void respetaTextosYComentarios();
+    void soloLectura_data();
+    void soloLectura();
 
 private:
     std::unique_ptr<EntornoPrueba> m_entorno;
@@ -339,6 +341,35 @@ void TstDbDialecto::respetaTextosYComentarios()
     const auto sentencias = TraducirParaSqlite(sql);
     QCOMPARE(sentencias.size(), 1);
     QCOMPARE(sentencias.first().texto, traducida);
+}
+
+void TstDbDialecto::soloLectura_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("soloLectura");
+
+    const QString consulta = QStringLiteral("SELECT TOP 0 A,B FROM VT_X  with(nolock)  WHERE ");
+    QTest::newRow("lookup statement") << consulta + "B > 0 ORDER BY A" << true;
+    QTest::newRow("subquery and union in the condition")
+        << consulta + "A IN (SELECT A FROM T UNION SELECT A FROM U) ORDER BY A" << true;
+    QTest::newRow("statement words inside a text or a bracketed name")
+        << consulta + "[Update] = 'DELETE FROM T; EXEC x' ORDER BY A" << true;
+    QTest::newRow("second statement after a semicolon") << consulta + "1=1; DELETE FROM T" << false;
+    QTest::newRow("second statement without a semicolon") << consulta + "1=1 DELETE FROM T" << false;
+    QTest::newRow("procedure call") << consulta + "1=1 EXEC sp_who" << false;
+    QTest::newRow("wait") << consulta + "1=1 WAITFOR DELAY '00:10:00'" << false;
+    QTest::newRow("copy into a new table") << "SELECT TOP 0 A INTO COPIA FROM VT_X --,B FROM VT_X" << false;
+    QTest::newRow("batch separator") << consulta + "1=1\nGO\nDROP TABLE T" << false;
+    QTest::newRow("unclosed text") << consulta + "B = 'abc" << false;
+    QTest::newRow("no SELECT") << "UPDATE T SET A = 1" << false;
+}
+
+void TstDbDialecto::soloLectura()
+{
+    // A text check: the backend of the round plays no part in it.
+    QFETCH(QString, sql);
+    QFETCH(bool, soloLectura);
+    QCOMPARE(EsSoloLectura(sql), soloLectura);
 }
 
 QTEST_GUILESS_MAIN(TstDbDialecto)

@@ -267,7 +267,7 @@ void TstPrograma::editorConElTeclado()
     tecla(editor, QStringLiteral("Tab Home Return"));
     // Tab walks every visible control up to "Aceptar"; Enter presses it.
     QStringList tabuladores;
-    for (int i = 0; i < 15; ++i)
+    for (int i = 0; i < 17; ++i)
         tabuladores.append(QStringLiteral("Tab"));
     tecla(editor, tabuladores.join(u' ') + QStringLiteral(" Return"));
     QFile registros(Archivos::Ubicar(m_carpeta->path(), QStringLiteral("CONSULTAS.KVD")));

@@ -384,6 +384,24 @@ Recordset Connection::OpenSchema(qint32 Schema, const QVariantList &Restrictions
     return Recordset::DesdeResultado(m_s, std::move(r), QString(), adOpenStatic, adLockReadOnly);
 }
 
+IndiceColumna Connection::IndiceDeColumna(const QString &tabla, const QString &columna)
+{
+    m_s->ExigirAbierta();
+    m_s->errores.Clear();
+    try {
+        return m_s->motor->IndiceDeColumna(tabla, columna);
+    } catch (const FalloProveedor &f) {
+        m_s->Lanzar(f);
+    }
+}
+
+IndiceColumna Motor::IndiceDeColumna(const QString &, const QString &)
+{
+    IndiceColumna r;
+    r.detalle = QStringLiteral("el origen de datos no informa sus índices");
+    return r;
+}
+
 QString Connection::ConnectionString() const
 {
     return m_s->cadena;

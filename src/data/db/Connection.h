@@ -2,6 +2,7 @@
 
 #include "Ado.h"
 #include "Errors.h"
+#include "Motor.h"
 #include "Recordset.h"
 
 #include <QString>
@@ -43,6 +44,10 @@ public:
     // adSchemaTables (restrictions: catalog, schema, table, type) and
     // adSchemaColumns (catalog, schema, table, column).
     Recordset OpenSchema(qint32 Schema, const QVariantList &Restrictions = QVariantList());
+
+    // Whether an index leads with `columna` of the table or view `tabla` (for
+    // a view's column, of the table it comes from), as far as the backend tells.
+    IndiceColumna IndiceDeColumna(const QString &tabla, const QString &columna);
 
     QString ConnectionString() const;
     void SetConnectionString(const QString &valor);

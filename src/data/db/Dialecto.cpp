@@ -281,6 +281,24 @@ QList<SentenciaTraducida> TraducirParaSqlite(const QString &sql, const OpcionesD
     return resultado;
 }
 
+bool EsSoloLectura(const QString &sql)
+{
+    try {
+        const QList<Tokens> lote = DividirLote(Tokenizar(sql));
+        if (lote.size() != 1 || !lote.first().first().es("SELECT"))
+            return false;
+        for (const Token &t : lote.first())
+            if (enLista(t, {"INTO", "INSERT", "UPDATE", "DELETE", "MERGE", "CREATE", "ALTER", "DROP", "TRUNCATE",
+                            "EXEC", "EXECUTE", "WAITFOR", "DECLARE", "SET", "USE", "GRANT", "REVOKE", "DENY",
+                            "DBCC", "BACKUP", "RESTORE", "KILL", "SHUTDOWN", "RECONFIGURE", "OPENROWSET",
+                            "OPENQUERY", "OPENDATASOURCE", "GOTO", "RAISERROR", "THROW", "PRINT"}))
+                return false;
+        return true;
+    } catch (const ErrorTraduccion &) {
+        return false;
+    }
+}
+
 QString TablaDeConsulta(const QString &sql)
 {
     Tokens t;

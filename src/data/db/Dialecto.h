@@ -48,6 +48,14 @@ QList<SentenciaTraducida> TraducirParaSqlite(const QString &sql, const OpcionesD
 // keyword) without rewriting them.
 QList<QList<Token>> DividirLote(const QList<Token> &tokens);
 
+// Whether `sql` is one SELECT that only reads: no second statement follows it
+// (after ";", a GO line or another statement's first word), no word of a
+// statement that writes, waits or runs something else stands anywhere in it
+// (INTO, WAITFOR, EXEC, OPENROWSET...), and every literal, name and comment in
+// it is closed. A batch runs every statement it holds, so a text that is run
+// only to see whether it runs must pass this first.
+bool EsSoloLectura(const QString &sql);
+
 // The table of a SELECT on one table ("SELECT … FROM dbo.T with(nolock) WHERE …"),
 // or an empty text when the statement reads more than one table or is no SELECT.
 QString TablaDeConsulta(const QString &sql);

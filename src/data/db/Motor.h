@@ -126,6 +126,18 @@ struct ColumnaEsquema
     bool clave = false;
 };
 
+// Whether an index can serve a lookup that searches and orders by one column.
+// For a column of a view the question goes to the table the column comes from.
+struct IndiceColumna
+{
+    enum class Estado { Desconocido, ConIndice, SinIndice };
+    Estado estado = Estado::Desconocido;
+    QString indice;      // the index that leads with the column
+    QString tablaBase;   // the table the column comes from, when the backend tells
+    QString columnaBase;
+    QString detalle;     // why it is unknown, or why no index serves
+};
+
 // The device and file number of a database file: a file that went away or was
 // replaced by another one no longer has the identity it had when it was opened.
 bool IdentidadArchivo(const QString &ruta, quint64 &dispositivo, quint64 &nodo);
@@ -157,6 +169,10 @@ public:
     virtual void AsignarAislamiento(int) {}
     // Makes another database of the same server the current one.
     virtual void CambiarBase(const QString &nombre) = 0;
+
+    // The index that leads with `columna` of the table or view `tabla`. A
+    // backend that does not tell its indexes answers Desconocido.
+    virtual IndiceColumna IndiceDeColumna(const QString &tabla, const QString &columna);
 };
 
 }

@@ -1,5 +1,6 @@
 #include "MotorOdbc.h"
 
+#include "IndicesSqlite.h"
 #include "Valores.h"
 #include "suite/ErrorEjecucion.h"
 
@@ -489,6 +490,89 @@ void MotorOdbc::CambiarBase(const QString &nombre)
                     QStringLiteral("HYC00"), 0, m_fuente);
     Ejecutar(QStringLiteral("USE [%1]").arg(nombre.trimmed()), {}, nullptr);
     m_destino.baseDatos = nombre.trimmed();
+}
+
+IndiceColumna MotorOdbc::IndiceDeColumna(const QString &tabla, const QString &columna)
+{
+    if (m_destino.dialecto == Dialecto::SqlServer)
+        return indiceSqlServer(tabla, columna);
+    if (m_destino.dialecto == Dialecto::Sqlite) {
+        FuenteIndicesSqlite fuente;
+        fuente.ejecutar = [this](const QString &sql, Resultado &filas) { Ejecutar(sql, {}, &filas); };
+        return IndiceSqlite(fuente, tabla, columna);
+    }
+    return Motor::IndiceDeColumna(tabla, columna);
+}
+
+IndiceColumna MotorOdbc::indiceSqlServer(const QString &tabla, const QString &columna)
+{
+    // An index counts when the column is its first key: a filtered, disabled
+    // or hypothetical one does not serve every search.
+    const auto indiceQueEmpieza = [this](const QString &objeto, const QString &col) {
+        Resultado r;
+        Ejecutar(QStringLiteral(
+                     "SELECT TOP 1 i.name, i.is_primary_key FROM sys.indexes i "
+                     "JOIN sys.index_columns ic ON ic.object_id = i.object_id AND ic.index_id = i.index_id "
+                     "AND ic.key_ordinal = 1 "
+                     "JOIN sys.columns c ON c.object_id = ic.object_id AND c.column_id = ic.column_id "
+                     "WHERE i.object_id = OBJECT_ID(?) AND c.name = ? AND i.is_disabled = 0 "
+                     "AND i.is_hypothetical = 0 AND i.has_filter = 0 ORDER BY i.is_primary_key DESC, i.index_id"),
+                 {objeto, col}, &r);
+        if (r.Filas() == 0)
+            return QString();
+        return r.celdas[1].toBool() ? QStringLiteral("clave primaria") : r.celdas[0].toString();
+    };
+
+    IndiceColumna r;
+    r.tablaBase = tabla;
+    r.columnaBase = columna;
+    r.indice = indiceQueEmpieza(tabla, columna);
+    if (!r.indice.isEmpty()) {
+        r.estado = IndiceColumna::Estado::ConIndice;
+        return r;
+    }
+    Resultado tipo;
+    Ejecutar(QStringLiteral("SELECT type FROM sys.objects WHERE object_id = OBJECT_ID(?)"), {tabla}, &tipo);
+    const bool vista = tipo.Filas() > 0 && tipo.celdas[0].toString().trimmed() == u"V";
+    if (vista) {
+        // The server tells which table a view's column comes from when it
+        // describes a query on the view with browse information.
+        Resultado origen;
+        try {
+            Ejecutar(QStringLiteral("SELECT source_schema, source_table, source_column "
+                                    "FROM sys.dm_exec_describe_first_result_set(?, NULL, 1) WHERE name = ?"),
+                     {QStringLiteral("SELECT [%1] FROM %2").arg(QString(columna).replace(u']', QLatin1String("]]")), tabla),
+                      columna},
+                     &origen);
+        } catch (const FalloProveedor &f) {
+            if (f.ConexionPerdida)
+                throw;
+            r.tablaBase.clear();
+            r.columnaBase.clear();
+            r.detalle = QStringLiteral("el servidor no dice de qué tabla viene la columna (%1)").arg(f.Descripcion());
+            return r;
+        }
+        const QString esquema = origen.Filas() > 0 ? origen.celdas[0].toString() : QString();
+        r.tablaBase = origen.Filas() > 0 ? origen.celdas[1].toString() : QString();
+        r.columnaBase = origen.Filas() > 0 ? origen.celdas[2].toString() : QString();
+        if (r.tablaBase.isEmpty() || r.columnaBase.isEmpty()) {
+            r.tablaBase.clear();
+            r.columnaBase.clear();
+            r.estado = IndiceColumna::Estado::SinIndice;
+            r.detalle = QStringLiteral("columna calculada: ningún índice la ordena");
+            return r;
+        }
+        const QString objeto = esquema.isEmpty() ? QStringLiteral("[%1]").arg(r.tablaBase)
+                                                 : QStringLiteral("[%1].[%2]").arg(esquema, r.tablaBase);
+        r.indice = indiceQueEmpieza(objeto, r.columnaBase);
+        if (!r.indice.isEmpty()) {
+            r.estado = IndiceColumna::Estado::ConIndice;
+            return r;
+        }
+    }
+    r.estado = IndiceColumna::Estado::SinIndice;
+    r.detalle = QStringLiteral("ningún índice empieza por la columna");
+    return r;
 }
 
 }

@@ -28,6 +28,8 @@ public:
     void AsignarTiempoComando(int segundos) override { m_tiempoComando = segundos; }
     void AsignarAislamiento(int nivel) override;
     void CambiarBase(const QString &nombre) override;
+    // SQL Server: its catalog views; a SQLite file: its index list.
+    IndiceColumna IndiceDeColumna(const QString &tabla, const QString &columna) override;
 
 private:
     struct Sentencia;
@@ -36,6 +38,7 @@ private:
     void comprobar(short rc, short tipoManija, void *manija);
     void verificarVigencia();
     void finTransaccion(bool confirmar);
+    IndiceColumna indiceSqlServer(const QString &tabla, const QString &columna);
 
     Destino m_destino;
     QString m_fuente;

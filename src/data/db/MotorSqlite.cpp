@@ -1,11 +1,11 @@
 #include "MotorSqlite.h"
 
-#include "suite/Plegado.h"
-
+#include "IndicesSqlite.h"
 #include "Valores.h"
 #include "suite/Archivos.h"
 #include "suite/ErrorEjecucion.h"
 #include "suite/Plataforma.h"
+#include "suite/Plegado.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -609,6 +609,23 @@ void MotorSqlite::CambiarBase(const QString &nombre)
     m_archivo = otro;
     m_nombreBase = nombre.trimmed();
     abrir();
+}
+
+IndiceColumna MotorSqlite::IndiceDeColumna(const QString &tabla, const QString &columna)
+{
+    FuenteIndicesSqlite fuente;
+    fuente.ejecutar = [this](const QString &sql, Resultado &filas) { Ejecutar(sql, {}, &filas); };
+    fuente.colacionDe = [this](const QString &t, const QString &c) {
+        const char *colacion = nullptr;
+        if (sqlite3_table_column_metadata(m_db, nullptr, t.toUtf8().constData(), c.toUtf8().constData(), nullptr,
+                                          &colacion, nullptr, nullptr, nullptr)
+                != SQLITE_OK
+            || !colacion)
+            return QString();
+        return QString::fromUtf8(colacion);
+    };
+    fuente.informaOrigen = true;
+    return IndiceSqlite(fuente, tabla, columna);
 }
 
 bool IdentidadArchivo(const QString &ruta, quint64 &dispositivo, quint64 &nodo)

@@ -32,6 +32,8 @@ public:
     QList<ColumnaEsquema> Columnas(const QString &tabla) override;
     void AsignarTiempoComando(int segundos) override;
     void CambiarBase(const QString &nombre) override;
+    // From the file's index list, each index's collation compared with the column's.
+    IndiceColumna IndiceDeColumna(const QString &tabla, const QString &columna) override;
 
     // The collation of the text columns this backend creates and of its text
     // comparisons: any letter's case and trailing blanks ignored, as the

@@ -1,0 +1,379 @@
+#include "FrmVerificarDefiniciones.h"
+
+#include "ModeloVerificacion.h"
+#include "data/DB_Dll.h"
+#include "suite/Archivos.h"
+#include "suite/DialogoOperador.h"
+#include "ui/Dll_Display.h"
+#include "ui/Tema.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using namespace VerificacionDefiniciones;
+
+namespace {
+
+template <typename T>
+T *Control(QWidget *padre, const char *nombre, const QString &texto = {})
+{
+    auto *control = new T(texto, padre);
+    control->setObjectName(QLatin1String(nombre));
+    return control;
+}
+
+QString Plural(qsizetype n, const char *uno, const char *varios)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? uno : varios));
+}
+
+} // namespace
+
+FrmVerificarDefiniciones::FrmVerificarDefiniciones(const QString &RutaConsultas, QWidget *parent)
+    : QDialog(parent)
+    , m_ruta(RutaConsultas)
+    , m_modelo(new ModeloVerificacion(this))
+    , m_orden(new QSortFilterProxyModel(this))
+{
+    setObjectName(QStringLiteral("FrmVerificarDefiniciones"));
+    setWindowTitle(QStringLiteral("Verificar definiciones"));
+    m_orden->setSourceModel(m_modelo);
+    m_orden->setSortRole(ModeloVerificacion::kRolOrden);
+    ArmarControles();
+    ArmarDisposicion();
+    resize(1240, 700);
+}
+
+FrmVerificarDefiniciones::~FrmVerificarDefiniciones() = default;
+
+void FrmVerificarDefiniciones::ArmarControles()
+{
+    lblOrigen = Control<QLabel>(this, "lblOrigen");
+    lblOrigen->setWordWrap(true);
+    chkRegistradas = Control<QCheckBox>(this, "chkRegistradas",
+                                        QStringLiteral("Verificar también en las conexiones &registradas (BASES.TXT)"));
+    chkRegistradas->setToolTip(QStringLiteral("Abre una por una las conexiones de BASES.TXT y las cierra al terminar"));
+    cmdVerificar = Control<QPushButton>(this, "cmdVerificar", QStringLiteral("&Verificar"));
+    cmdVerificar->setToolTip(QStringLiteral("Vuelve a verificar todas las definiciones (F5)"));
+    lblResumen = Control<QLabel>(this, "lblResumen");
+    lblResumen->setWordWrap(true);
+
+    grdInforme = new QTableView(this);
+    grdInforme->setObjectName(QStringLiteral("grdInforme"));
+    grdInforme->setModel(m_orden);
+    grdInforme->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdInforme->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdInforme->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdInforme->setAlternatingRowColors(true);
+    grdInforme->setWordWrap(false);
+    grdInforme->setTabKeyNavigation(false);
+    grdInforme->verticalHeader()->setVisible(false);
+    grdInforme->verticalHeader()->setDefaultSectionSize(grdInforme->fontMetrics().height() + 8);
+    grdInforme->horizontalHeader()->setHighlightSections(false);
+    grdInforme->horizontalHeader()->setStretchLastSection(true);
+    grdInforme->setSortingEnabled(true);
+
+    lblDetalle = Control<QLabel>(this, "lblDetalle", QStringLiteral("&Detalle"));
+    txtDetalle = new QPlainTextEdit(this);
+    txtDetalle->setObjectName(QStringLiteral("txtDetalle"));
+    txtDetalle->setReadOnly(true);
+    txtDetalle->setTabChangesFocus(true);
+    lblDetalle->setBuddy(txtDetalle);
+
+    lblAvisos = Control<QLabel>(this, "lblAvisos", QStringLiteral("&Avisos"));
+    txtAvisos = new QPlainTextEdit(this);
+    txtAvisos->setObjectName(QStringLiteral("txtAvisos"));
+    txtAvisos->setReadOnly(true);
+    txtAvisos->setTabChangesFocus(true);
+    lblAvisos->setBuddy(txtAvisos);
+
+    cmdQuitar = Control<QPushButton>(this, "cmdQuitar", QStringLiteral("&Quitar las columnas que faltan"));
+    cmdQuitar->setToolTip(QStringLiteral("Reescribe la definición elegida sin las columnas que su tabla ya no tiene"));
+    cmdQuitarTodas = Control<QPushButton>(this, "cmdQuitarTodas", QStringLiteral("Quitarlas de &todas"));
+    cmdQuitarTodas->setToolTip(QStringLiteral("Reescribe cada definición a la que le faltan columnas"));
+    cmdCerrar = Control<QPushButton>(this, "cmdCerrar", QStringLiteral("&Cerrar"));
+    // Enter in the report must not close it or rewrite anything: only a
+    // focused button answers it.
+    for (QPushButton *b : {cmdVerificar, cmdQuitar, cmdQuitarTodas, cmdCerrar})
+        b->setDefault(false);
+
+    connect(cmdVerificar, &QPushButton::clicked, this, &FrmVerificarDefiniciones::cmdVerificar_Click);
+    connect(cmdQuitar, &QPushButton::clicked, this, &FrmVerificarDefiniciones::cmdQuitar_Click);
+    connect(cmdQuitarTodas, &QPushButton::clicked, this, &FrmVerificarDefiniciones::cmdQuitarTodas_Click);
+    connect(cmdCerrar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grdInforme->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &FrmVerificarDefiniciones::FilaElegida);
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(f5, &QShortcut::activated, cmdVerificar, &QPushButton::click);
+    auto *suprimir = new QShortcut(QKeySequence::Delete, grdInforme);
+    suprimir->setContext(Qt::WidgetShortcut);
+    connect(suprimir, &QShortcut::activated, cmdQuitar, [this] {
+        if (cmdQuitar->isEnabled())
+            cmdQuitar->click();
+    });
+}
+
+void FrmVerificarDefiniciones::ArmarDisposicion()
+{
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(12, 12, 12, 12);
+    raiz->setSpacing(8);
+    raiz->addWidget(lblOrigen);
+    auto *fila = new QHBoxLayout;
+    fila->addWidget(chkRegistradas);
+    fila->addStretch();
+    cmdVerificar->setMinimumWidth(110);
+    fila->addWidget(cmdVerificar);
+    raiz->addLayout(fila);
+    raiz->addWidget(lblResumen);
+    raiz->addWidget(grdInforme, 1);
+    raiz->addWidget(lblDetalle);
+    txtDetalle->setFixedHeight(txtDetalle->fontMetrics().lineSpacing() * 5 + 12);
+    raiz->addWidget(txtDetalle);
+    raiz->addWidget(lblAvisos);
+    txtAvisos->setMaximumHeight(txtAvisos->fontMetrics().lineSpacing() * 5 + 12);
+    raiz->addWidget(txtAvisos);
+    auto *botones = new QHBoxLayout;
+    botones->addWidget(cmdQuitar);
+    botones->addWidget(cmdQuitarTodas);
+    botones->addStretch();
+    cmdCerrar->setMinimumWidth(110);
+    botones->addWidget(cmdCerrar);
+    raiz->addLayout(botones);
+
+    QWidget *orden[] = {chkRegistradas, cmdVerificar, grdInforme, txtDetalle, txtAvisos, cmdQuitar, cmdQuitarTodas,
+                        cmdCerrar};
+    for (size_t i = 1; i < std::size(orden); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
+    lblAvisos->setVisible(false);
+    txtAvisos->setVisible(false);
+    cmdQuitar->setEnabled(false);
+    cmdQuitarTodas->setEnabled(false);
+}
+
+void FrmVerificarDefiniciones::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    if (m_cargada)
+        return;
+    m_cargada = true;
+    AplicarTema(this);
+    lblOrigen->setText(QStringLiteral("Definiciones de %1, verificadas contra el esquema de la base de datos.")
+                           .arg(QDir::toNativeSeparators(Archivos::UbicarRuta(m_ruta))));
+    // The window shows first; the verification, with its progress sign, follows.
+    QTimer::singleShot(0, this, [this] {
+        if (m_informe.conexiones.isEmpty())
+            cmdVerificar_Click();
+        grdInforme->setFocus(Qt::TabFocusReason);
+    });
+}
+
+void FrmVerificarDefiniciones::cmdVerificar_Click()
+{
+    try {
+        m_archivo = LeerArchivo(m_ruta);
+    } catch (const ErrorEjecucion &e) {
+        Operador().MsgBox(QStringLiteral("No se pudo leer el archivo de definiciones\n%1\n\n%2 (error %3).")
+                              .arg(QDir::toNativeSeparators(m_ruta), e.Description.trimmed())
+                              .arg(e.Number),
+                          DialogoOperador::vbOKOnly | DialogoOperador::vbCritical, TituloMensajes());
+        return;
+    }
+    VerificacionDefiniciones::Informe informe;
+    if (m_archivo.resto > 0)
+        informe.avisos.append(QStringLiteral("%1 termina con %2 bytes que no forman un registro; el próximo registro "
+                                             "nuevo se escribirá sobre ellos.")
+                                  .arg(QFileInfo(m_ruta).fileName())
+                                  .arg(m_archivo.resto));
+
+    Dll_Display &cartel = Dll_Display::Compartido();
+    cartel.CartelInicio(QStringLiteral("Verificando definiciones"), true);
+    const Progreso progreso = [&cartel](const QString &conexion, const QString &paso) {
+        bool cancelado = false;
+        cartel.CartelMostrar(cancelado, conexion, paso, QString());
+        return !cancelado;
+    };
+    DB_Dll &datos = DB_Dll::Compartido();
+    const QString actual = QStringLiteral("%1 / %2 (actual)").arg(datos.gDBName.trimmed().toUpper(),
+                                                                 datos.gServidor.trimmed().toUpper());
+    if (datos.gCnn().State() == db::adStateOpen)
+        VerificarConexion(datos.gCnn(), actual, m_archivo,
+                          [&datos](const QString &sentencia) { return datos.SS_TSinonimos(sentencia); }, informe,
+                          progreso);
+    else
+        informe.avisos.append(QStringLiteral("La conexión actual no está abierta; no se verificó."));
+    if (chkRegistradas->isChecked() && !informe.cancelado)
+        VerificarRegistradas(RegistroBases::Ruta(), m_archivo, informe, progreso);
+    cartel.CartelCerrar();
+    // The sign took the keyboard; the report gets it back.
+    if (isVisible())
+        activateWindow();
+    if (informe.cancelado)
+        informe.avisos.append(QStringLiteral("La verificación se detuvo a pedido del operador: el informe muestra lo "
+                                             "verificado hasta ese momento."));
+    m_informe = std::move(informe);
+    MostrarInforme();
+}
+
+void FrmVerificarDefiniciones::MostrarInforme()
+{
+    m_modelo->Asignar(m_informe.hallazgos);
+    grdInforme->sortByColumn(ModeloVerificacion::Resultado, Qt::AscendingOrder);
+    // With one connection the line above the report names it; the column would repeat it on every row.
+    grdInforme->setColumnHidden(ModeloVerificacion::Conexion, m_informe.conexiones.size() <= 1);
+    grdInforme->resizeColumnsToContents();
+    // Long messages are cut in their cells and read whole in the detail below.
+    const int ancho = grdInforme->fontMetrics().averageCharWidth();
+    for (int c = 0; c < ModeloVerificacion::kColumnas; ++c)
+        grdInforme->setColumnWidth(c, qMin(grdInforme->columnWidth(c) + 8, ancho * 24));
+    if (m_orden->rowCount() > 0)
+        grdInforme->selectRow(0);
+
+    int errores = 0, observaciones = 0, correctas = 0;
+    for (const Hallazgo &h : m_informe.hallazgos) {
+        const int g = ModeloVerificacion::Gravedad(h);
+        (g <= 2 ? errores : g <= 5 ? observaciones : correctas)++;
+    }
+    const QString definiciones = Plural(m_archivo.registros.size(), "definición", "definiciones");
+    if (m_informe.conexiones.size() == 1)
+        lblResumen->setText(QStringLiteral("Se verificaron %1 en 1 conexión: %2 con errores, %3 con observaciones y %4.")
+                                .arg(definiciones)
+                                .arg(errores)
+                                .arg(observaciones)
+                                .arg(Plural(correctas, "correcta", "correctas")));
+    else
+        lblResumen->setText(QStringLiteral("Se verificaron %1 en %2 conexiones; de los %3 resultados, %4 con errores, "
+                                           "%5 con observaciones y %6.")
+                                .arg(definiciones)
+                                .arg(m_informe.conexiones.size())
+                                .arg(m_informe.hallazgos.size())
+                                .arg(errores)
+                                .arg(observaciones)
+                                .arg(Plural(correctas, "correcto", "correctos")));
+    txtAvisos->setPlainText(m_informe.avisos.join(u'\n'));
+    lblAvisos->setVisible(!m_informe.avisos.isEmpty());
+    txtAvisos->setVisible(!m_informe.avisos.isEmpty());
+    FilaElegida();
+}
+
+std::optional<qint16> FrmVerificarDefiniciones::RegistroElegido() const
+{
+    const QModelIndex actual = grdInforme->currentIndex();
+    if (!actual.isValid())
+        return std::nullopt;
+    return m_modelo->Fila(m_orden->mapToSource(actual).row()).numero;
+}
+
+void FrmVerificarDefiniciones::FilaElegida()
+{
+    const QModelIndex actual = grdInforme->currentIndex();
+    txtDetalle->setPlainText(actual.isValid()
+                                 ? ModeloVerificacion::Detalle(m_modelo->Fila(m_orden->mapToSource(actual).row()))
+                                 : QString());
+    const auto conColumnas = [](const QList<Quita> &quitas) {
+        return std::any_of(quitas.cbegin(), quitas.cend(), [](const Quita &q) { return !q.columnas.isEmpty(); });
+    };
+    const std::optional<qint16> elegido = RegistroElegido();
+    cmdQuitar->setEnabled(elegido && conColumnas(ColumnasAQuitar(m_informe, *elegido)));
+    cmdQuitarTodas->setEnabled(conColumnas(ColumnasAQuitar(m_informe)));
+}
+
+void FrmVerificarDefiniciones::cmdQuitar_Click()
+{
+    if (const std::optional<qint16> elegido = RegistroElegido())
+        Quitar(ColumnasAQuitar(m_informe, *elegido));
+}
+
+void FrmVerificarDefiniciones::cmdQuitarTodas_Click()
+{
+    Quitar(ColumnasAQuitar(m_informe));
+}
+
+void FrmVerificarDefiniciones::Quitar(const QList<Quita> &quitas)
+{
+    QList<Quita> hacer;
+    QStringList lineas, notas;
+    for (const Quita &q : quitas) {
+        const QString cual = QStringLiteral("%1 (registro %2)").arg(q.nombre).arg(q.numero);
+        if (!q.impedimento.isEmpty()) {
+            if (!q.columnas.isEmpty())
+                notas.append(QStringLiteral("%1 no se reescribe: %2.").arg(cual, q.impedimento));
+            continue;
+        }
+        if (!q.conservadas.isEmpty())
+            notas.append(QStringLiteral("%1 conserva %2: faltan en una conexión pero existen en otra.")
+                             .arg(cual, q.conservadas.join(QStringLiteral(", "))));
+        if (q.columnas.isEmpty())
+            continue;
+        hacer.append(q);
+        lineas.append(QStringLiteral("%1: %2").arg(cual, q.columnas.join(QStringLiteral(", "))));
+    }
+    if (hacer.isEmpty()) {
+        Operador().MsgBox(notas.isEmpty() ? QStringLiteral("No hay columnas que quitar.") : notas.join(u'\n'),
+                          DialogoOperador::vbOKOnly | DialogoOperador::vbInformation, TituloMensajes());
+        return;
+    }
+    QString pregunta = hacer.size() == 1
+        ? QStringLiteral("Se quitarán de la definición %1 las columnas que su tabla o vista no tiene:\n\n%2")
+              .arg(hacer.first().nombre, lineas.first())
+        : QStringLiteral("Se quitarán las columnas que faltan de %1 definiciones:\n\n%2")
+              .arg(hacer.size())
+              .arg(lineas.join(u'\n'));
+    if (!notas.isEmpty())
+        pregunta += QStringLiteral("\n\n") + notas.join(u'\n');
+    pregunta += hacer.size() == 1 ? QStringLiteral("\n\n¿Reescribir el registro en %1?")
+                                  : QStringLiteral("\n\n¿Reescribir esos registros en %1?");
+    if (Operador().MsgBox(pregunta.arg(QFileInfo(m_ruta).fileName()),
+                          DialogoOperador::vbYesNo | DialogoOperador::vbQuestion | DialogoOperador::vbDefaultButton2,
+                          TituloMensajes())
+        != DialogoOperador::vbYes)
+        return;
+
+    QStringList fallas, hechas;
+    for (const Quita &q : std::as_const(hacer)) {
+        const auto leido = std::find_if(m_archivo.registros.cbegin(), m_archivo.registros.cend(),
+                                        [&q](const RegistroLeido &r) { return r.numero == q.numero; });
+        const QString motivo = leido == m_archivo.registros.cend()
+            ? QStringLiteral("El registro %1 (%2) ya no está en el archivo; verifique de nuevo.").arg(q.numero).arg(q.nombre)
+            : QuitarColumnas(m_ruta, *leido, q.columnas);
+        if (!motivo.isEmpty()) {
+            fallas.append(motivo);
+            continue;
+        }
+        m_modelo->Quitadas(q.numero, q.columnas);
+        QStringList &quitadas = m_quitadas[(q.nombre + u'|' + q.tabla).toLower()];
+        quitadas.append(q.columnas);
+        hechas.append(QStringLiteral("%1 (registro %2)").arg(q.nombre).arg(q.numero));
+    }
+    m_informe.hallazgos = m_modelo->Hallazgos();
+    // The rewritten records hold new bytes: a later removal compares with these.
+    try {
+        m_archivo = LeerArchivo(m_ruta);
+    } catch (const ErrorEjecucion &) {
+    }
+    if (!hechas.isEmpty())
+        lblResumen->setText((hechas.size() == 1 ? QStringLiteral("Se reescribió el registro de %1.")
+                                                : QStringLiteral("Se reescribieron los registros de %1."))
+                                .arg(hechas.join(QStringLiteral(", "))));
+    if (!fallas.isEmpty())
+        Operador().MsgBox(fallas.join(u'\n'), DialogoOperador::vbOKOnly | DialogoOperador::vbExclamation,
+                          TituloMensajes());
+    FilaElegida();
+}
+
+QStringList FrmVerificarDefiniciones::ColumnasQuitadas(const QString &definicion, const QString &tabla) const
+{
+    return m_quitadas.value((definicion.trimmed() + u'|' + tabla.trimmed()).toLower());
+}

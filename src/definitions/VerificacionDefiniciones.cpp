@@ -1,0 +1,434 @@
+#include "VerificacionDefiniciones.h"
+
+#include "ArchivoConsultas.h"
+#include "data/DB_Dll.h"
+#include "data/db/Dialecto.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "suite/LibreriaSuite.h"
+#include "suite/Windows1252.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+
+namespace VerificacionDefiniciones {
+
+namespace {
+
+constexpr auto CI = Qt::CaseInsensitive;
+
+QString recortar(QStringView texto)
+{
+    return Cadenas::Compartida().Recortar(texto);
+}
+
+QString sinNulos(const QString &texto)
+{
+    return Cadenas::Compartida().QuitarCaracteres(texto, QChar(0));
+}
+
+// A name as the schema lists it: without its brackets or quotes and without
+// the owner in front ("dbo.[VT_CLIENTES]" is VT_CLIENTES).
+QString nombreSimple(const QString &nombre)
+{
+    const QString n = nombre.trimmed();
+    qsizetype desde = 0;
+    bool entreCorchetes = false;
+    for (qsizetype i = 0; i < n.size(); ++i) {
+        if (n.at(i) == u'[')
+            entreCorchetes = true;
+        else if (n.at(i) == u']')
+            entreCorchetes = false;
+        else if (n.at(i) == u'.' && !entreCorchetes)
+            desde = i + 1;
+    }
+    QString parte = n.mid(desde).trimmed();
+    if (parte.size() > 1
+        && ((parte.startsWith(u'[') && parte.endsWith(u']')) || (parte.startsWith(u'"') && parte.endsWith(u'"'))))
+        parte = parte.mid(1, parte.size() - 2);
+    return parte;
+}
+
+// A listed column that is a plain name (bracketed or not) is checked against
+// the table; anything else (an expression, "X AS Y") is left to the statement.
+std::optional<QString> nombreDeColumna(const QString &columna)
+{
+    const QString n = columna.trimmed();
+    if (n.size() > 2 && n.startsWith(u'[') && n.endsWith(u']'))
+        return n.mid(1, n.size() - 2);
+    if (n.isEmpty())
+        return std::nullopt;
+    for (const QChar c : n)
+        if (!c.isLetterOrNumber() && c != u'_' && c != u'@' && c != u'#' && c != u'$')
+            return std::nullopt;
+    return n;
+}
+
+bool contiene(const QStringList &lista, const QString &nombre)
+{
+    for (const QString &x : lista)
+        if (x.trimmed().compare(nombre.trimmed(), CI) == 0)
+            return true;
+    return false;
+}
+
+// The provider's own words for a failure, which name the column or object at fault.
+QString mensajeDe(const db::Connection &cn, const ErrorEjecucion &e)
+{
+    const QList<db::Error> &entradas = cn.Errors().Entradas();
+    const QString texto = entradas.isEmpty() ? e.Description : entradas.first().Description;
+    return texto.trimmed();
+}
+
+const char *const kCampos[] = {"Nombre", "Tabla", "Campos", "Condicion", "FinRegistro"};
+constexpr qsizetype kInicios[] = {RegistroConsulta::kPosNombre, RegistroConsulta::kPosTabla,
+                                  RegistroConsulta::kPosCampos, RegistroConsulta::kPosCondicion,
+                                  RegistroConsulta::kPosFinRegistro, RegistroConsulta::kLargo};
+
+// Why a record must not be rewritten, or an empty text. A record is rewritten
+// only when storing it again, unchanged, through the record operations writes
+// exactly the bytes it holds: then taking columns out changes its field list
+// and nothing else. `primero` is the number of the first record of its name.
+QString impedimentoDe(const QByteArray &bytes, const RegistroConsulta &r, const QString &nombre,
+                      const QStringList &columnas, qint16 primero)
+{
+    if (r.FinRegistro != u"\r\n")
+        return QStringLiteral("no termina en CR LF: el registro está dañado o el archivo desplazado");
+    if (nombre.isEmpty())
+        return QStringLiteral("no tiene nombre, y el editor guarda las definiciones por su nombre");
+    if (primero != 0)
+        return QStringLiteral("el registro %1 lleva el mismo nombre y es el que el editor guarda").arg(primero);
+    const QString lista = recortar(sinNulos(r.Campos));
+    if (!lista.isEmpty() && !lista.startsWith(u'|'))
+        return QStringLiteral("su lista de columnas no empieza con \"|\"");
+    if (!lista.isEmpty() && !lista.endsWith(u'|'))
+        return QStringLiteral("su lista de columnas está cortada");
+    // The store is given the name as the editor finds it, and the other fields as they stand.
+    const QByteArray propio = ArchivoConsultas::RegistroDeDefinicion(nombre, r.Tabla, columnas, r.Condicion).Bytes();
+    for (int c = 0; c < 5; ++c) {
+        const qsizetype desde = kInicios[c], largo = kInicios[c + 1] - kInicios[c];
+        if (propio.mid(desde, largo) != bytes.mid(desde, largo))
+            return QStringLiteral("no está escrito como lo escribe este programa (campo %1)")
+                .arg(QLatin1String(kCampos[c]));
+    }
+    return {};
+}
+
+Hallazgo verificarRegistro(db::Connection &cn, const QString &conexion, const RegistroLeido &leido,
+                           const QSet<QString> &objetos, const Preparar &preparar)
+{
+    Hallazgo h;
+    h.conexion = conexion;
+    h.numero = leido.numero;
+    h.nombre = leido.nombre;
+    h.tabla = leido.tabla;
+    h.impedimento = leido.impedimento;
+    RegistroConsulta registro;
+    registro.Leer(leido.bytes);
+    const Lib_ClsCons3::SentenciaDefinicion tal = Lib_ClsCons3::ComponerDefinicion(registro, {}, {}, 0);
+    h.tablaLeida = tal.tabla;
+    h.columnaBusqueda = tal.sinConfigurar ? (tal.columnas == u"*" ? QString() : tal.columnas) : tal.campoBusqueda;
+
+    const QString objeto = nombreSimple(h.tablaLeida);
+    h.objetoExiste = !objeto.isEmpty() && objetos.contains(objeto.toLower());
+    if (!h.objetoExiste) {
+        h.mensajeConsulta = QStringLiteral("no existe la tabla o vista %1").arg(h.tablaLeida);
+        return h;
+    }
+
+    QSet<QString> propias;
+    try {
+        db::Recordset rs = cn.OpenSchema(db::adSchemaColumns, {QVariant(), QVariant(), objeto});
+        for (; !rs.Eof(); rs.MoveNext())
+            propias.insert(rs.Fields(QStringLiteral("COLUMN_NAME")).Value().toString().toLower());
+    } catch (const ErrorEjecucion &e) {
+        h.mensajeConsulta = QStringLiteral("no se pudieron leer sus columnas: %1").arg(mensajeDe(cn, e));
+        return h;
+    }
+    QStringList quedan;
+    for (const QString &columna : leido.columnas) {
+        const std::optional<QString> nombre = nombreDeColumna(columna);
+        if (nombre && !propias.contains(nombre->toLower()))
+            h.faltantes.append(columna);
+        else
+            quedan.append(columna);
+    }
+
+    // With columns missing the statement is tried as it will stand once they
+    // are taken out: what fails then is the condition, not the missing columns.
+    RegistroConsulta probado = registro;
+    if (!h.faltantes.isEmpty()) {
+        probado.Campos = ArchivoConsultas::ArmarListaCampos(quedan);
+        h.consultaSinFaltantes = true;
+    }
+    const Lib_ClsCons3::SentenciaDefinicion prueba = Lib_ClsCons3::ComponerDefinicion(probado, {}, {}, 0);
+    if (prueba.sinConfigurar) {
+        h.consulta = Hallazgo::Consulta::SinConfigurar;
+        h.mensajeConsulta = QStringLiteral("lista una sola columna: sin una columna de búsqueda dada, pide "
+                                           "configurarla y no se muestra");
+    } else if (!db::EsSoloLectura(prueba.sentencia)) {
+        h.consulta = Hallazgo::Consulta::NoSeProbo;
+        h.mensajeConsulta = QStringLiteral("sus columnas o su condición no forman una sola consulta de lectura; no se "
+                                           "ejecuta");
+    } else {
+        try {
+            cn.Execute(preparar ? preparar(prueba.sentencia) : prueba.sentencia);
+            h.consulta = Hallazgo::Consulta::Corre;
+        } catch (const ErrorEjecucion &e) {
+            h.consulta = Hallazgo::Consulta::Falla;
+            h.mensajeConsulta = mensajeDe(cn, e);
+        }
+    }
+
+    const std::optional<QString> busqueda = nombreDeColumna(h.columnaBusqueda);
+    if (h.columnaBusqueda.isEmpty()) {
+        h.indice.detalle = QStringLiteral("no lista columnas");
+    } else if (!busqueda) {
+        h.indice.detalle = QStringLiteral("la primera columna no es un nombre de columna");
+    } else if (!propias.contains(busqueda->toLower())) {
+        h.indice.detalle = QStringLiteral("la columna no existe");
+    } else {
+        try {
+            h.indice = cn.IndiceDeColumna(objeto, *busqueda);
+        } catch (const ErrorEjecucion &e) {
+            h.indice.detalle = mensajeDe(cn, e);
+        }
+    }
+
+    const QString conteo = QStringLiteral("SELECT COUNT(*) FROM ") + h.tablaLeida + QStringLiteral(" with(nolock)");
+    if (db::EsSoloLectura(conteo)) {
+        try {
+            db::Recordset rs = cn.Execute(preparar ? preparar(conteo) : conteo);
+            if (rs.State() == db::adStateOpen && !rs.Eof())
+                h.filas = rs.Fields(0).Value().toLongLong();
+        } catch (const ErrorEjecucion &) {
+            h.filas = -1;
+        }
+    }
+    return h;
+}
+
+} // namespace
+
+ArchivoLeido LeerArchivo(const QString &ruta)
+{
+    ArchivoLeido archivo;
+    const QList<QByteArray> registros = ArchivoConsultas::LeerRegistros(ruta, &archivo.resto);
+    QHash<QString, qint16> primeros;
+    qint16 numero = 0;
+    for (const QByteArray &bytes : registros) {
+        ++numero;
+        RegistroConsulta r;
+        r.Leer(bytes);
+        RegistroLeido leido;
+        leido.numero = numero;
+        leido.bytes = bytes;
+        leido.nombre = recortar(sinNulos(r.Nombre));
+        leido.tabla = Cadenas::Compartida().QuitarCaracteres(r.Tabla, QChar(0), QChar(255)).trimmed();
+        const QString lista = recortar(sinNulos(r.Campos));
+        if (!lista.isEmpty() && lista != u"|")
+            leido.columnas = ArchivoConsultas::SepararListaCampos(lista);
+        const QString clave = leido.nombre.toLower();
+        const qint16 primero = primeros.value(clave, 0);
+        if (primero == 0 && !clave.isEmpty())
+            primeros.insert(clave, numero);
+        leido.impedimento = impedimentoDe(bytes, r, leido.nombre, leido.columnas, primero);
+        archivo.registros.append(leido);
+    }
+    return archivo;
+}
+
+void VerificarConexion(db::Connection &cn, const QString &conexion, const ArchivoLeido &archivo,
+                       const Preparar &preparar, Informe &informe, const Progreso &progreso)
+{
+    informe.conexiones.append(conexion);
+    QSet<QString> objetos;
+    try {
+        db::Recordset rs = cn.OpenSchema(db::adSchemaTables);
+        for (; !rs.Eof(); rs.MoveNext())
+            objetos.insert(rs.Fields(QStringLiteral("TABLE_NAME")).Value().toString().toLower());
+    } catch (const ErrorEjecucion &e) {
+        informe.avisos.append(QStringLiteral("%1: no se pudo leer la lista de tablas y vistas (%2); no se verificó.")
+                                  .arg(conexion, mensajeDe(cn, e)));
+        return;
+    }
+    for (const RegistroLeido &leido : archivo.registros) {
+        if (progreso && !progreso(conexion, leido.nombre)) {
+            informe.cancelado = true;
+            return;
+        }
+        informe.hallazgos.append(verificarRegistro(cn, conexion, leido, objetos, preparar));
+    }
+}
+
+QString CadenaDeConexion(const RegistroBase &registro)
+{
+    DB_Dll datos;
+    datos.gServidor = recortar(registro.Servidor);
+    datos.gDBName = recortar(registro.DbName);
+    datos.gUsuario = recortar(registro.Login);
+    datos.gUserPassWord = Cadenas::Compartida().Decodificar(recortar(registro.Password));
+    return datos.ArmarCadenaServidor();
+}
+
+void VerificarRegistradas(const QString &rutaBases, const ArchivoLeido &archivo, Informe &informe,
+                          const Progreso &progreso)
+{
+    QFile bases(rutaBases);
+    if (!bases.exists()) {
+        informe.avisos.append(QStringLiteral("No hay conexiones registradas: no existe %1.").arg(rutaBases));
+        return;
+    }
+    if (!bases.open(QIODevice::ReadOnly)) {
+        informe.avisos.append(QStringLiteral("No se pudo leer %1: %2.").arg(rutaBases, bases.errorString()));
+        return;
+    }
+    const QString texto = Windows1252::Decodificar(bases.readAll());
+    bases.close();
+    const QString archivoBases = RegistroBases::NombreArchivo();
+    for (const RegistroBases::LineaBases &linea : RegistroBases::LeerLineas(texto)) {
+        const RegistroBase &r = linea.registro;
+        if (linea.campos != 5) {
+            informe.avisos.append(QStringLiteral("%1, línea %2: tiene %3 y una conexión registrada tiene 5 (nombre, "
+                                                 "base, usuario, clave y servidor); no se verificó.")
+                                      .arg(archivoBases)
+                                      .arg(linea.numero)
+                                      .arg(linea.campos == 1 ? QStringLiteral("1 campo")
+                                                             : QStringLiteral("%1 campos").arg(linea.campos)));
+            continue;
+        }
+        const QString nombre = recortar(r.Nombre).isEmpty() ? QStringLiteral("%1, línea %2").arg(archivoBases).arg(linea.numero)
+                                                            : recortar(r.Nombre);
+        if (recortar(r.Servidor).isEmpty() || recortar(r.DbName).isEmpty()) {
+            informe.avisos.append(QStringLiteral("%1 (%2, línea %3): no nombra el servidor o la base; no se verificó.")
+                                      .arg(nombre, archivoBases)
+                                      .arg(linea.numero));
+            continue;
+        }
+        if (progreso && !progreso(nombre, QStringLiteral("abriendo la conexión"))) {
+            informe.cancelado = true;
+            return;
+        }
+        db::Connection cn;
+        cn.SetConnectionTimeout(5);
+        try {
+            cn.Open(CadenaDeConexion(r));
+        } catch (const ErrorEjecucion &e) {
+            informe.avisos.append(QStringLiteral("%1 (%2, línea %3): no se pudo abrir la conexión: %4")
+                                      .arg(nombre, archivoBases)
+                                      .arg(linea.numero)
+                                      .arg(mensajeDe(cn, e)));
+            continue;
+        }
+        VerificarConexion(cn, nombre, archivo, &DB_Dll::SinPrefijoAdmin, informe, progreso);
+        try {
+            cn.Close();
+        } catch (const ErrorEjecucion &) {
+        }
+        if (informe.cancelado)
+            return;
+    }
+}
+
+QList<Quita> ColumnasAQuitar(const Informe &informe, std::optional<qint16> numero)
+{
+    QMap<qint16, QList<const Hallazgo *>> porRegistro;
+    for (const Hallazgo &h : informe.hallazgos)
+        if (!numero || h.numero == *numero)
+            porRegistro[h.numero].append(&h);
+    QList<Quita> quitas;
+    for (auto it = porRegistro.cbegin(); it != porRegistro.cend(); ++it) {
+        Quita q;
+        q.numero = it.key();
+        q.nombre = it.value().first()->nombre;
+        q.tabla = it.value().first()->tabla;
+        q.impedimento = it.value().first()->impedimento;
+        QStringList todas;
+        std::optional<QStringList> comunes;
+        // A connection without the table says nothing about its columns.
+        for (const Hallazgo *h : it.value()) {
+            if (!h->objetoExiste)
+                continue;
+            for (const QString &f : h->faltantes)
+                if (!contiene(todas, f))
+                    todas.append(f);
+            if (!comunes) {
+                comunes = h->faltantes;
+                continue;
+            }
+            QStringList siguen;
+            for (const QString &f : std::as_const(*comunes))
+                if (contiene(h->faltantes, f))
+                    siguen.append(f);
+            comunes = siguen;
+        }
+        q.columnas = comunes.value_or(QStringList());
+        for (const QString &f : std::as_const(todas))
+            if (!contiene(q.columnas, f))
+                q.conservadas.append(f);
+        if (!q.columnas.isEmpty() || !q.conservadas.isEmpty())
+            quitas.append(q);
+    }
+    return quitas;
+}
+
+QString QuitarColumnas(const QString &ruta, const RegistroLeido &leido, const QStringList &columnas)
+{
+    const QString cual = QStringLiteral("El registro %1 (%2)").arg(leido.numero).arg(leido.nombre);
+    if (!leido.impedimento.isEmpty())
+        return QStringLiteral("%1 no se reescribe: %2.").arg(cual, leido.impedimento);
+    ArchivoLeido actual;
+    try {
+        actual = LeerArchivo(ruta);
+    } catch (const ErrorEjecucion &e) {
+        return QStringLiteral("No se pudo leer %1: %2").arg(ruta, e.Description.trimmed());
+    }
+    const RegistroLeido *ahora = nullptr;
+    for (const RegistroLeido &r : std::as_const(actual.registros))
+        if (r.numero == leido.numero)
+            ahora = &r;
+    if (!ahora || ahora->bytes != leido.bytes)
+        return QStringLiteral("%1 cambió desde que se verificó; verifique de nuevo.").arg(cual);
+    if (!ahora->impedimento.isEmpty())
+        return QStringLiteral("%1 no se reescribe: %2.").arg(cual, ahora->impedimento);
+    QStringList quedan;
+    for (const QString &c : ahora->columnas)
+        if (!contiene(columnas, c))
+            quedan.append(c);
+    if (quedan.size() == ahora->columnas.size())
+        return QStringLiteral("%1 no lista ninguna de esas columnas.").arg(cual);
+
+    RegistroConsulta registro;
+    registro.Leer(ahora->bytes);
+    // This rewrite is no save of the editor's: its shared record buffer is
+    // left holding what it held.
+    const RegistroConsulta buffer = gRegConsulta;
+    qint16 escrito = 0;
+    try {
+        escrito = ArchivoConsultas::GuardarDefinicion(ruta, ahora->nombre, registro.Tabla, quedan, registro.Condicion);
+    } catch (const ErrorEjecucion &e) {
+        gRegConsulta = buffer;
+        return QStringLiteral("No se pudo reescribir el registro %1 (%2) en %3: %4")
+            .arg(QString::number(leido.numero), leido.nombre, ruta, e.Description.trimmed());
+    }
+    gRegConsulta = buffer;
+
+    // The store finds the record by its name; being the first of its name, it
+    // is this one, and only its field list may have changed.
+    QByteArray despues;
+    try {
+        const QList<QByteArray> registros = ArchivoConsultas::LeerRegistros(ruta);
+        if (leido.numero <= registros.size())
+            despues = registros.at(leido.numero - 1);
+    } catch (const ErrorEjecucion &) {
+    }
+    const auto fuera = [](const QByteArray &b) {
+        return b.first(RegistroConsulta::kPosCampos) + b.sliced(RegistroConsulta::kPosCondicion);
+    };
+    if (escrito != leido.numero || despues.size() != RegistroConsulta::kLargo || fuera(despues) != fuera(leido.bytes))
+        return QStringLiteral("%1 no quedó como se esperaba; revise el archivo %2.").arg(cual, ruta);
+    return {};
+}
+
+}
