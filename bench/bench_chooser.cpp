@@ -4,9 +4,9 @@
 // alternating rounds; prints the medians, the time the drop-down list takes to
 // open, and as last line "ratio R": chooser time over loop time.
 
-#include "data/DB_Dll.h"
 #include "data/db/Connection.h"
 #include "data/db/Recordset.h"
+#include "data/DB_Dll.h"
 #include "definitions/FrmDefConsultas.h"
 #include "suite/ErrorEjecucion.h"
 

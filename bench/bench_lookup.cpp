@@ -22,9 +22,8 @@
 // the offscreen platform unless QT_QPA_PLATFORM says otherwise. The last lines
 // are "name value", all at 100,000 rows, for scripts to read.
 
-#include "app/Sesion.h"
-#include "data/DB_Dll.h"
 #include "data/db/MotorSqlite.h"
+#include "data/DB_Dll.h"
 #include "definitions/ArchivoConsultas.h"
 #include "definitions/FrmDefConsultas.h"
 #include "definitions/ListaDefiniciones.h"
@@ -37,6 +36,7 @@
 #include "lookup/VentanasConsulta.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Plataforma.h"
+#include "suite/Sesion.h"
 
 #include <QApplication>
 #include <QComboBox>

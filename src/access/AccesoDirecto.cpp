@@ -1,6 +1,6 @@
 #include "AccesoDirecto.h"
 
-#include "app/CadenaLanzamiento.h"
+#include "suite/CadenaLanzamiento.h"
 #include "suite/DialogoOperador.h"
 #include "suite/LibreriaSuite.h"
 

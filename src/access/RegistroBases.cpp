@@ -1,6 +1,6 @@
 #include "RegistroBases.h"
 
-#include "app/ModGlobal.h"
+#include "data/ManejarError.h"
 #include "suite/Archivos.h"
 #include "suite/DialogoOperador.h"
 #include "suite/LibreriaSuite.h"

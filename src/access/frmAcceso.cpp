@@ -3,12 +3,12 @@
 #include "AccesoDirecto.h"
 #include "RegistroBases.h"
 #include "RegistroConexion.h"
-#include "app/Sesion.h"
 #include "data/DB_Dll.h"
 #include "suite/Archivos.h"
 #include "suite/DialogoOperador.h"
 #include "suite/ErrorEjecucion.h"
 #include "suite/LibreriaSuite.h"
+#include "suite/Sesion.h"
 #include "ui/Tema.h"
 
 #include <QApplication>

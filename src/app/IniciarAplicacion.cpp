@@ -1,9 +1,7 @@
 #include "IniciarAplicacion.h"
 
-#include "CadenaLanzamiento.h"
 #include "ModLogin.h"
 #include "ModSesion.h"
-#include "Sesion.h"
 #include "config/ModConfiguracion.h"
 #include "config/SesionConfiguracion.h"
 #include "data/DB_Dll.h"
@@ -11,11 +9,13 @@
 #include "definitions/ArchivoConsultas.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "suite/Archivos.h"
+#include "suite/CadenaLanzamiento.h"
 #include "suite/CartelProgreso.h"
 #include "suite/DialogoOperador.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Pasos.h"
 #include "suite/Plataforma.h"
+#include "suite/Sesion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -237,7 +237,10 @@ void IniciarAplicacion(const QString &LineaParametros, QString &CadenaConexion, 
 
     Pasos::Ejecutar(
         {
-            [] { RegistrarIngreso({}); },
+            [] {
+                RegistrarIngreso({});
+                CierreDeSesion() = [] { RegistrarEgreso(); };
+            },
             [&] { cartel.CartelCerrar(); },
         },
         alFallar);

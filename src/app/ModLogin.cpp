@@ -1,8 +1,8 @@
 #include "ModLogin.h"
 
-#include "Sesion.h"
 #include "data/DB_Dll.h"
 #include "suite/LibreriaSuite.h"
+#include "suite/Sesion.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "ModScript.h"
 
-#include "ModGlobal.h"
 #include "ModSesion.h"
-#include "Sesion.h"
 #include "data/DB_Dll.h"
+#include "data/ManejarError.h"
 #include "suite/DialogoOperador.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Pasos.h"
+#include "suite/Sesion.h"
 
 void GActualizarDatoScript(QStringList &Sentencias, bool &HuboError, qint32 &ErrorNativo, bool ClaveDuplicada,
                            bool Restriccion, QString &Script, QString &MensajeError, bool MostrarMensaje)

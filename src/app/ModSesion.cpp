@@ -23,12 +23,12 @@ QString FormatoFechaHora()
 
 #include "ModScript.h"
 #include "ModSentencias.h"
-#include "Sesion.h"
 #include "config/ModConfiguracion.h"
 #include "data/DB_Dll.h"
 #include "suite/DialogoOperador.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Pasos.h"
+#include "suite/Sesion.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "IniciarAplicacion.h"
 #include "ModSesion.h"
-#include "Sesion.h"
 #include "access/frmAcceso.h"
 #include "data/VentanasDatos.h"
 #include "definitions/FrmDefConsultas.h"
@@ -11,10 +10,11 @@
 #include "lookup/VentanasConsulta.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Plataforma.h"
+#include "suite/Sesion.h"
 #include "ui/DialogoOperadorQt.h"
 #include "ui/Dll_Display.h"
-#include "ui/VentanaAyuda.h"
 #include "ui/frmReconectar.h"
+#include "ui/VentanaAyuda.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -52,7 +52,7 @@ void CerrarAlPedidoDelSistema(QApplication &aplicacion)
         // the login, the access window) the program ends here, after closing
         // the session it may have.
         if (gIdControlAcceso != 0)
-            RegistrarEgreso();
+            CerrarSesion();
         Plataforma::TerminarPrograma();
     });
     struct sigaction accion = {};

@@ -1,10 +1,10 @@
 #include "ModConfiguracion.h"
 
-#include "app/ModGlobal.h"
-#include "app/Sesion.h"
+#include "data/ManejarError.h"
 #include "suite/DialogoOperador.h"
 #include "suite/Pasos.h"
 #include "suite/Plataforma.h"
+#include "suite/Sesion.h"
 
 #include <cmath>
 

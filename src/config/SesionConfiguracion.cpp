@@ -1,8 +1,8 @@
 #include "SesionConfiguracion.h"
 
 #include "ModConfiguracion.h"
-#include "app/Sesion.h"
 #include "suite/Pasos.h"
+#include "suite/Sesion.h"
 
 #include <QDateTime>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 #include "DB_Dll.h"
 
 #include "VentanasDatos.h"
-#include "app/Sesion.h"
 #include "suite/DialogoOperador.h"
+#include "suite/Sesion.h"
 
 namespace {
 

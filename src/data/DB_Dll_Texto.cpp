@@ -3,9 +3,9 @@
 
 #include "DB_Dll.h"
 
-#include "app/Sesion.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Plataforma.h"
+#include "suite/Sesion.h"
 
 #include <QRegularExpression>
 

@@ -5,8 +5,6 @@
 #include "FrmVerificarDefiniciones.h"
 #include "ListaDefiniciones.h"
 #include "ModeloDefiniciones.h"
-#include "app/ModSesion.h"
-#include "app/Sesion.h"
 #include "config/ModConfiguracion.h"
 #include "data/DB_Dll.h"
 #include "lookup/Lib_ClsCons3.h"
@@ -14,6 +12,7 @@
 #include "suite/LibreriaSuite.h"
 #include "suite/Pasos.h"
 #include "suite/Plataforma.h"
+#include "suite/Sesion.h"
 #include "ui/Teclas.h"
 #include "ui/Tema.h"
 
@@ -750,7 +749,7 @@ void FrmDefConsultas::closeEvent(QCloseEvent *)
 
 void FrmDefConsultas::Form_Unload()
 {
-    RegistrarEgreso();
+    CerrarSesion();
     Plataforma::TerminarPrograma();
 }
 

@@ -1,8 +1,8 @@
 #include "VerificacionDefiniciones.h"
 
 #include "ArchivoConsultas.h"
-#include "data/DB_Dll.h"
 #include "data/db/Dialecto.h"
+#include "data/DB_Dll.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Windows1252.h"

@@ -2,8 +2,8 @@
 
 #include "ModeloArbol.h"
 #include "SentenciasArbol.h"
-#include "app/ModGlobal.h"
 #include "data/DB_Dll.h"
+#include "data/ManejarError.h"
 #include "suite/DialogoOperador.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Pasos.h"

@@ -1,8 +1,8 @@
-#include "access/RegistroBases.h"
 #include "access/frmAcceso.h"
-#include "app/Sesion.h"
+#include "access/RegistroBases.h"
 #include "data/DB_Dll.h"
 #include "suite/LibreriaSuite.h"
+#include "suite/Sesion.h"
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
 

@@ -1,8 +1,8 @@
 #include "app/ModLogin.h"
 #include "app/ModSesion.h"
-#include "app/Sesion.h"
 #include "data/BasePrueba.h"
 #include "data/DB_Dll.h"
+#include "suite/Sesion.h"
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
 

@@ -1,6 +1,6 @@
 #include "app/ModSentencias.h"
-#include "app/Sesion.h"
 #include "data/DB_Dll.h"
+#include "suite/Sesion.h"
 #include "support/EntornoPrueba.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "app/ModGlobal.h"
 #include "data/DB_Dll.h"
+#include "data/ManejarError.h"
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
 

@@ -1,7 +1,7 @@
-#include "app/Sesion.h"
 #include "config/ModConfiguracion.h"
 #include "config/SesionConfiguracion.h"
 #include "data/BasePrueba.h"
+#include "suite/Sesion.h"
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
 

@@ -2,9 +2,9 @@
 // the embedded backend and once on the same file through the SQLite ODBC driver.
 
 #include "BasePrueba.h"
-#include "support/EntornoPrueba.h"
 #include "data/db/Connection.h"
 #include "data/db/Recordset.h"
+#include "support/EntornoPrueba.h"
 
 #include <QDir>
 #include <QElapsedTimer>

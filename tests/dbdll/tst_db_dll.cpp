@@ -1,7 +1,7 @@
 #include "app/ModScript.h"
-#include "app/Sesion.h"
 #include "data/BasePrueba.h"
 #include "data/DB_Dll.h"
+#include "suite/Sesion.h"
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
 #include "support/VentanasGuionadas.h"

@@ -1,4 +1,4 @@
-#include "app/Sesion.h"
+#include "app/ModSesion.h"
 #include "data/BasePrueba.h"
 #include "data/DB_Dll.h"
 #include "definitions/ArchivoConsultas.h"
@@ -9,6 +9,7 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/ModeloConsulta.h"
+#include "suite/Sesion.h"
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
 #include "support/VentanaModal.h"
@@ -158,6 +159,8 @@ void TstFrmDefConsultas::init()
     gParametroAdicional.clear();
     gUsuarioLogeado = QStringLiteral("ADMIN");
     gIdControlAcceso = 0;
+    // As the start-up leaves it once the session is recorded.
+    CierreDeSesion() = [] { RegistrarEgreso(); };
     const QString abierta = prueba::AbrirEmpresaDemo(m_plantilla.path(), m_entorno->carpeta());
     QVERIFY2(abierta.isEmpty(), qPrintable(abierta));
 

@@ -1,4 +1,3 @@
-#include "app/Sesion.h"
 #include "data/BasePrueba.h"
 #include "data/DB_Dll.h"
 #include "definitions/ArchivoConsultas.h"
@@ -8,6 +7,7 @@
 #include "definitions/ModeloDefiniciones.h"
 #include "definitions/ModeloVerificacion.h"
 #include "suite/LibreriaSuite.h"
+#include "suite/Sesion.h"
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
 

@@ -1,10 +1,10 @@
-#include "app/Sesion.h"
 #include "data/BasePrueba.h"
 #include "data/DB_Dll.h"
 #include "definitions/ArchivoConsultas.h"
 #include "definitions/ModeloVerificacion.h"
 #include "definitions/VerificacionDefiniciones.h"
 #include "suite/LibreriaSuite.h"
+#include "suite/Sesion.h"
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
 

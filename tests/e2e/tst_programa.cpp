@@ -1,7 +1,7 @@
 #include "data/BasePrueba.h"
 #include "suite/Archivos.h"
-#include "support/EntornoPrueba.h"
 #include "suite/LibreriaSuite.h"
+#include "support/EntornoPrueba.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "lookup/AnchosConsulta.h"
-#include "support/EntornoPrueba.h"
 #include "suite/ErrorEjecucion.h"
+#include "support/EntornoPrueba.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "app/Sesion.h"
 #include "config/ModConfiguracion.h"
 #include "data/BasePrueba.h"
 #include "data/DB_Dll.h"
 #include "definitions/ArchivoConsultas.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/VentanasConsulta.h"
+#include "suite/Sesion.h"
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
 

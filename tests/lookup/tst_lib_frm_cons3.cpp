@@ -1,4 +1,3 @@
-#include "app/Sesion.h"
 #include "config/ModConfiguracion.h"
 #include "data/BasePrueba.h"
 #include "data/DB_Dll.h"
@@ -6,6 +5,7 @@
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/ModeloConsulta.h"
 #include "lookup/SentenciasConsulta.h"
+#include "suite/Sesion.h"
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
 

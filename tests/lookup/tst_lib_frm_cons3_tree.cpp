@@ -1,4 +1,3 @@
-#include "app/Sesion.h"
 #include "data/BasePrueba.h"
 #include "data/DB_Dll.h"
 #include "lookup/Lib_ClsCons3.h"
@@ -6,6 +5,7 @@
 #include "lookup/ModeloArbol.h"
 #include "lookup/SentenciasArbol.h"
 #include "lookup/VentanasConsulta.h"
+#include "suite/Sesion.h"
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
 #include "support/VentanaModal.h"

@@ -1,9 +1,9 @@
-#include "support/EntornoPrueba.h"
-#include "support/OperadorGuionado.h"
 #include "suite/Archivos.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Plegado.h"
 #include "suite/Windows1252.h"
+#include "support/EntornoPrueba.h"
+#include "support/OperadorGuionado.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Sesion.h"
 #include "data/VentanasDatos.h"
+#include "suite/Sesion.h"
 
 #include <QList>
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 // The session values: written by the start-up, read by the whole program.
 // The password marker "* *" stands for the user's stored password.
@@ -20,3 +21,17 @@ inline bool gConfidencialidad = false;
 inline bool gUtilizarFechaDia = false;
 
 inline const QString kMarcaPasswordGuardada = QStringLiteral("* *");
+
+// Closing the session: its access record gets the egress time. The start-up
+// installs it once the session is recorded; the window whose unload ends the
+// program calls it. Nothing happens before a session exists.
+inline std::function<void()> &CierreDeSesion()
+{
+    static std::function<void()> cierre;
+    return cierre;
+}
+inline void CerrarSesion()
+{
+    if (CierreDeSesion())
+        CierreDeSesion()();
+}

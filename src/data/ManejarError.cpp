@@ -1,4 +1,4 @@
-#include "ModGlobal.h"
+#include "ManejarError.h"
 
 #include "data/RegistroErrores.h"
 

@@ -1,6 +1,7 @@
-#include "app/CadenaLanzamiento.h"
-#include "app/Sesion.h"
 #include "data/DB_Dll.h"
+#include "lookup/MenuExes.h"
+#include "suite/CadenaLanzamiento.h"
+#include "suite/Sesion.h"
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
 
