@@ -5,6 +5,7 @@
 #include "DB_Dll.h"
 
 #include "VentanasDatos.h"
+#include "db/Comportamiento.h"
 #include "suite/DialogoOperador.h"
 #include "suite/Pasos.h"
 #include "suite/Plataforma.h"
@@ -47,7 +48,12 @@ QString DB_Dll::GuardiaSentencia(const QString &SentenciaSQL) const
 
 bool DB_Dll::EsConexionOracle() const
 {
-    return m_cnn && contiene(m_cnn->ConnectionString(), u"ORACLE");
+    // An open connection knows its backend; before one is open (or after it
+    // was lost) the connection string tells, as the provider's name is in it.
+    if (m_cnn)
+        if (const db::ComportamientoMotor *c = m_cnn->Comportamiento())
+            return c->oracle;
+    return contiene(gConnString, u"ORACLE") || (m_cnn && contiene(m_cnn->ConnectionString(), u"ORACLE"));
 }
 
 bool DB_Dll::ProcedimientoConexionPerdida(qint16 &contador)
@@ -159,8 +165,7 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, db::Recordset &lrcs, db::Conn
                     ErrorEjecucion::Lanzar(kSinConexion, QStringLiteral("No hay conexión con la base de datos."));
             },
             [&] {
-                const QString cadena = gCnn().ConnectionString();
-                const bool oracle = cadena.indexOf(QStringLiteral("ORACLE"), 0, CI) > 0 && ConvOracle;
+                const bool oracle = ConvOracle && EsConexionOracle();
                 lrcs.Open(oracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL,
                           Conexionactiva ? *Conexionactiva : gCnn(), CursorType, LockType, Options);
             },

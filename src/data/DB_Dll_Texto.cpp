@@ -151,7 +151,7 @@ bool tipoEntre(const QVariant &tipo, std::initializer_list<int> tipos)
 
 QString DB_Dll::ORACLE_Dicc(const QString &Valor) const
 {
-    if (!contiene(gConnString, u"ORACLE"))
+    if (!EsConexionOracle())
         return Valor;
     if (Cadenas::Compartida().ContarPalabras(Valor) < 2)
         return Valor.compare(QStringLiteral("LEN"), CI) == 0 ? QStringLiteral("LENGTH") : Valor;

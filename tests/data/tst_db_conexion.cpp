@@ -2,7 +2,9 @@
 // the embedded backend and once on the same file through the SQLite ODBC driver.
 
 #include "BasePrueba.h"
+#include "data/db/Comportamiento.h"
 #include "data/db/Connection.h"
+#include "data/db/MotorSqlite.h"
 #include "data/db/Recordset.h"
 #include "support/EntornoPrueba.h"
 
@@ -24,6 +26,7 @@ private slots:
     void initTestCase_data();
     void init();
     void cleanup();
+    void comportamientoDelMotor();
 
     void abrirYCerrar();
     void abrirBaseInexistenteFallaSinCrearla();
@@ -479,6 +482,35 @@ void TstDbConexion::abrirMientrasOtroEscribe()
     QVERIFY(abrio);
     QVERIFY(reloj.elapsed() >= 300);
     QCOMPARE(cn.State(), qint32(adStateOpen));
+}
+
+// What the layer knows of the backend is chosen once, when the connection
+// opens, by the backend and the way in.
+void TstDbConexion::comportamientoDelMotor()
+{
+    QFETCH_GLOBAL(QString, servidor);
+    const bool embebido = servidor == QLatin1String("LOCAL");
+    const ComportamientoMotor *c = m_cn->Comportamiento();
+    QVERIFY(c);
+    QCOMPARE(c->dialecto, Dialecto::Sqlite);
+    QVERIFY(c->traducir);
+    QVERIFY(!c->anidaTransacciones);
+    QCOMPARE(c->propietario, QStringLiteral("dbo"));
+    QCOMPARE(c->opciones.colacion, embebido ? MotorSqlite::kColacion : QStringLiteral("NOCASE"));
+    QCOMPARE(c->opciones.relojPropio, embebido);
+    QCOMPARE(c->opciones.sinAcentosPropio, embebido);
+    QVERIFY(!c->oracle && !c->cambiaDeBase);
+    QCOMPARE(&ComportamientoDe(Dialecto::Sqlite, embebido), c);
+    m_cn->Close();
+    QVERIFY(!m_cn->Comportamiento());
+
+    const ComportamientoMotor &sqlServer = ComportamientoDe(Dialecto::SqlServer, false);
+    QVERIFY(!sqlServer.traducir && sqlServer.anidaTransacciones && sqlServer.cambiaDeBase);
+    QVERIFY(ComportamientoDe(Dialecto::Oracle, false).oracle);
+    QString estado = QStringLiteral("S1000");
+    QCOMPARE(ComportamientoDe(Dialecto::Sqlite, false).Nativo(19, QStringLiteral("UNIQUE constraint failed: T.A"), estado),
+             Nativo::ClaveDuplicada);
+    QCOMPARE(sqlServer.Nativo(2627, QString(), estado), 2627);
 }
 
 QTEST_GUILESS_MAIN(TstDbConexion)

@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "Comportamiento.h"
 #include "MotorOdbc.h"
 #include "MotorSqlite.h"
 #include "Sesion.h"
@@ -80,12 +81,8 @@ qint64 Sesion::Ejecutar(const QString &sql, Resultado *filas)
     ExigirAbierta();
     errores.Clear();
     QList<SentenciaTraducida> sentencias;
-    if (motor->DialectoSql() == Dialecto::Sqlite) {
-        OpcionesDialecto op;
-        op.relojPropio = destino.via == Destino::Via::Sqlite;
-        op.sinAcentosPropio = destino.via == Destino::Via::Sqlite;
-        if (destino.via == Destino::Via::Sqlite)
-            op.colacion = MotorSqlite::kColacion;
+    if (motor->Comportamiento().traducir) {
+        OpcionesDialecto op = motor->Comportamiento().opciones;
         op.tipoColumna = [this](const QString &c) {
             try {
                 return tipoColumna(c);
@@ -157,7 +154,7 @@ qint64 Sesion::EjecutarPropia(const QString &sql, const QVariantList &parametros
 
 void Sesion::Comenzar()
 {
-    if (motor->DialectoSql() != Dialecto::Sqlite || nivelTransaccion == 0)
+    if (motor->Comportamiento().anidaTransacciones || nivelTransaccion == 0)
         motor->Comenzar();
     ++nivelTransaccion;
 }
@@ -173,7 +170,7 @@ void Sesion::Confirmar(bool desdeSql)
         throw Fallo(Errores::SinTransaccion, QStringLiteral("No hay ninguna transacción activa."), QString(), 0,
                     kFuente);
     }
-    if (motor->DialectoSql() != Dialecto::Sqlite || nivelTransaccion == 1)
+    if (motor->Comportamiento().anidaTransacciones || nivelTransaccion == 1)
         motor->Confirmar();
     --nivelTransaccion;
 }
@@ -336,7 +333,7 @@ Recordset Connection::OpenSchema(qint32 Schema, const QVariantList &Restrictions
     m_s->errores.Clear();
     Resultado r;
     const QString catalogo = m_s->motor->BaseDatos();
-    const QString esquema = m_s->motor->DialectoSql() == Dialecto::Sqlite ? QStringLiteral("dbo") : QString();
+    const QString esquema = m_s->motor->Comportamiento().propietario;
     try {
         if (Schema == adSchemaTables) {
             r.columnas = {columna("TABLE_CATALOG", "NVARCHAR(128)"), columna("TABLE_SCHEMA", "NVARCHAR(128)"),
@@ -460,5 +457,14 @@ void Connection::SetDefaultDatabase(const QString &base)
 
 db::Errors &Connection::Errors() { return m_s->errores; }
 const db::Errors &Connection::Errors() const { return m_s->errores; }
+
+}
+
+namespace db {
+
+const ComportamientoMotor *Connection::Comportamiento() const
+{
+    return m_s->Abierta() && !m_s->perdida ? &m_s->motor->Comportamiento() : nullptr;
+}
 
 }

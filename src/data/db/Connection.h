@@ -14,6 +14,8 @@
 // Failures raise ErrorEjecucion and leave the provider's entries in Errors().
 namespace db {
 
+struct ComportamientoMotor;
+
 namespace detail {
 struct Sesion;
 }
@@ -50,6 +52,8 @@ public:
     IndiceColumna IndiceDeColumna(const QString &tabla, const QString &columna);
 
     QString ConnectionString() const;
+    // What the layer knows of the backend of the open connection; null while closed.
+    const ComportamientoMotor *Comportamiento() const;
     void SetConnectionString(const QString &valor);
     qint32 ConnectionTimeout() const;
     void SetConnectionTimeout(qint32 segundos);

@@ -15,6 +15,7 @@
 namespace db {
 
 enum class Dialecto { SqlServer, Sqlite, Oracle, Access };
+struct ComportamientoMotor;
 
 struct ColumnaResultado
 {
@@ -148,6 +149,8 @@ public:
     virtual ~Motor() = default;
 
     virtual Dialecto DialectoSql() const = 0;
+    // What the layer must know of this backend (Comportamiento.h).
+    virtual const ComportamientoMotor &Comportamiento() const = 0;
     virtual QString Fuente() const = 0;
     virtual QString BaseDatos() const = 0;
 

@@ -1,5 +1,7 @@
 #include "MotorOdbc.h"
 
+#include "Comportamiento.h"
+
 #include "IndicesSqlite.h"
 #include "Valores.h"
 #include "suite/ErrorEjecucion.h"
@@ -20,35 +22,11 @@ bool exito(SQLRETURN rc)
     return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
 }
 
-// The native code a SQLite database reached through ODBC gives, as SQL Server's.
-qint32 nativoDeSqlite(qint32 nativo, const QString &msg, QString &estado)
-{
-    if (msg.contains(QLatin1String("UNIQUE constraint")) || msg.contains(QLatin1String("PRIMARY KEY")))
-        return Nativo::ClaveDuplicada;
-    if (msg.contains(QLatin1String("NOT NULL constraint")))
-        return Nativo::ValorNuloNoPermitido;
-    if (msg.contains(QLatin1String("LARGO_"))) {
-        estado = QStringLiteral("22001");
-        return Nativo::DatosTruncados;
-    }
-    if (nativo == 19 || msg.contains(QLatin1String("constraint failed")))
-        return Nativo::ConflictoRestriccion;
-    if (msg.contains(QLatin1String("no such table")))
-        return Nativo::ObjetoInexistente;
-    if (msg.contains(QLatin1String("no such column")))
-        return Nativo::ColumnaInexistente;
-    if (msg.contains(QLatin1String("syntax error")))
-        return Nativo::ErrorDeSintaxis;
-    if (nativo == 11)
-        return 824; // a damaged file, not a lost link
-    return nativo;
-}
-
-TipoCampo tipoOdbc(SQLSMALLINT tipo, SQLULEN tamano, const QString &nombreTipo, Dialecto dialecto)
+TipoCampo tipoOdbc(SQLSMALLINT tipo, SQLULEN tamano, const QString &nombreTipo, bool tiposDeclarados)
 {
     const QString nt = nombreTipo.toUpper();
     TipoCampo t;
-    if (dialecto == Dialecto::Sqlite && !nt.isEmpty()) {
+    if (tiposDeclarados && !nt.isEmpty()) {
         t = TipoDeclarado(nombreTipo);
         if (t.tipo != adEmpty) {
             if (t.naturaleza == Naturaleza::Texto && !nombreTipo.contains(u'(') && tamano > 0)
@@ -178,8 +156,7 @@ void MotorOdbc::fallar(short tipoManija, void *manija, bool alConectar)
         e.Description = textoOdbc(mensaje);
         e.Source = m_fuente;
         QString sqlState = e.SQLState;
-        e.NativeError = m_destino.dialecto == Dialecto::Sqlite ? nativoDeSqlite(nativo, e.Description, sqlState)
-                                                               : qint32(nativo);
+        e.NativeError = Comportamiento().Nativo(qint32(nativo), e.Description, sqlState);
         if (!alConectar
             && (e.SQLState.startsWith(QLatin1String("08S")) || e.SQLState == QLatin1String("08003")
                 || e.SQLState == QLatin1String("08007"))) {
@@ -287,7 +264,7 @@ qint64 MotorOdbc::Ejecutar(const QString &sql, const QVariantList &parametros, R
         col.nombre = textoOdbc(nombre);
         col.tablaBase = textoOdbc(tabla);
         col.columnaBase = textoOdbc(base);
-        col.tipo = tipoOdbc(tipo, tamano, textoOdbc(nombreTipo), m_destino.dialecto);
+        col.tipo = tipoOdbc(tipo, tamano, textoOdbc(nombreTipo), Comportamiento().tiposDeclarados);
         resultado->columnas.append(col);
     }
     QByteArray buffer(4096, Qt::Uninitialized);
@@ -458,7 +435,7 @@ QList<ColumnaEsquema> MotorOdbc::Columnas(const QString &tabla)
         c.nombre = textoOdbc(nombre);
         c.ordinal = ++ordinal;
         c.declarado = textoOdbc(nombreTipo);
-        c.tipo = tipoOdbc(tipo, SQLULEN(qMax(0, int(tamano))), c.declarado, m_destino.dialecto);
+        c.tipo = tipoOdbc(tipo, SQLULEN(qMax(0, int(tamano))), c.declarado, Comportamiento().tiposDeclarados);
         c.admiteNulos = nulos != SQL_NO_NULLS;
         c.porDefecto = l == SQL_NULL_DATA ? QString() : textoOdbc(porDefecto);
         c.clave = claves.contains(c.nombre, Qt::CaseInsensitive);
@@ -484,7 +461,7 @@ void MotorOdbc::CambiarBase(const QString &nombre)
 {
     if (nombre.trimmed().isEmpty() || nombre.trimmed().compare(m_destino.baseDatos, Qt::CaseInsensitive) == 0)
         return;
-    if (m_destino.dialecto != Dialecto::SqlServer)
+    if (!Comportamiento().cambiaDeBase)
         throw Fallo(Errores::ErrorNoEspecificado,
                     QStringLiteral("No se puede cambiar a la base de datos \"%1\" en esta conexión.").arg(nombre),
                     QStringLiteral("HYC00"), 0, m_fuente);
@@ -494,14 +471,23 @@ void MotorOdbc::CambiarBase(const QString &nombre)
 
 IndiceColumna MotorOdbc::IndiceDeColumna(const QString &tabla, const QString &columna)
 {
-    if (m_destino.dialecto == Dialecto::SqlServer)
+    switch (Comportamiento().indices) {
+    case ComportamientoMotor::Indices::CatalogoSqlServer:
         return indiceSqlServer(tabla, columna);
-    if (m_destino.dialecto == Dialecto::Sqlite) {
+    case ComportamientoMotor::Indices::ListaSqlite: {
         FuenteIndicesSqlite fuente;
         fuente.ejecutar = [this](const QString &sql, Resultado &filas) { Ejecutar(sql, {}, &filas); };
         return IndiceSqlite(fuente, tabla, columna);
     }
+    case ComportamientoMotor::Indices::Desconocidos:
+        break;
+    }
     return Motor::IndiceDeColumna(tabla, columna);
+}
+
+const ComportamientoMotor &MotorOdbc::Comportamiento() const
+{
+    return ComportamientoDe(m_destino.dialecto, false);
 }
 
 IndiceColumna MotorOdbc::indiceSqlServer(const QString &tabla, const QString &columna)

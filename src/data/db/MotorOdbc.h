@@ -16,6 +16,7 @@ public:
     ~MotorOdbc() override;
 
     Dialecto DialectoSql() const override { return m_destino.dialecto; }
+    const ComportamientoMotor &Comportamiento() const override;
     QString Fuente() const override { return m_fuente; }
     QString BaseDatos() const override { return m_destino.baseDatos; }
 

@@ -1,5 +1,6 @@
 #include "MotorSqlite.h"
 
+#include "Comportamiento.h"
 #include "IndicesSqlite.h"
 #include "Valores.h"
 #include "suite/Archivos.h"
@@ -402,6 +403,11 @@ void MotorSqlite::abrir()
     }
     PrepararConexion(m_db);
     sqlite3_progress_handler(m_db, 10000, &MotorSqlite::alProgresar, this);
+}
+
+const ComportamientoMotor &MotorSqlite::Comportamiento() const
+{
+    return ComportamientoDe(Dialecto::Sqlite, true);
 }
 
 void MotorSqlite::PrepararConexion(sqlite3 *db)

@@ -20,6 +20,7 @@ public:
     ~MotorSqlite() override;
 
     Dialecto DialectoSql() const override { return Dialecto::Sqlite; }
+    const ComportamientoMotor &Comportamiento() const override;
     QString Fuente() const override { return QStringLiteral("SQLite"); }
     QString BaseDatos() const override { return m_nombreBase; }
     QString Archivo() const { return m_archivo; }

@@ -1,5 +1,6 @@
 #include "Recordset.h"
 
+#include "Comportamiento.h"
 #include "Connection.h"
 #include "Dialecto.h"
 #include "Sesion.h"
@@ -375,7 +376,7 @@ void Recordset::Update()
             s.Lanzar(Fallo(Errores::DatosTruncados, QStringLiteral("Los datos de cadena o binarios se truncarían."),
                            QStringLiteral("22001"), Nativo::DatosTruncados, kFuente));
     }
-    const bool sqlite = s.motor->DialectoSql() == Dialecto::Sqlite;
+    const bool porRowid = s.motor->Comportamiento().filasPorRowid;
     QStringList nombres;
     QVariantList valores;
     for (int i = 0; i < d.n(); ++i)
@@ -403,7 +404,7 @@ void Recordset::Update()
         std::vector<QVariant> fila(size_t(d.n()));
         for (int i = 0; i < d.n(); ++i)
             fila[size_t(i)] = coaccionar(d.edicion[size_t(i)], d.columnas.at(i).tipo.naturaleza);
-        if (sqlite) {
+        if (porRowid) {
             QStringList cols;
             for (int i = 0; i < d.n(); ++i)
                 cols.append(citado(nombreBase(i)));
@@ -461,7 +462,7 @@ void Recordset::Update()
         const QString donde = condiciones.isEmpty() ? QStringLiteral("1 = 1") : condiciones.join(QLatin1String(" AND "));
         qint64 n = 0;
         if (!asignaciones.isEmpty()) {
-            const QString sql = sqlite
+            const QString sql = porRowid
                 ? QStringLiteral("UPDATE %1 SET %2 WHERE rowid IN (SELECT rowid FROM %1 WHERE %3 LIMIT 1)")
                       .arg(citado(d.tabla), asignaciones.join(QLatin1String(", ")), donde)
                 : QStringLiteral("UPDATE TOP (1) %1 SET %2 WHERE %3")
