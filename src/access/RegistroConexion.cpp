@@ -21,10 +21,15 @@ QString recortar(QStringView texto)
 
 // Failures the registration passes over: closing a connection that is already
 // closed, and the answers of a database service that is already running.
+constexpr qint32 kErrorDeAutomatizacion = 440;          // the service manager's generic answer
+constexpr qint32 kServicioYaIniciado = 1056;            // "an instance of the service is already running"
+constexpr qint32 kServicioYaIniciadoHr = static_cast<qint32>(0x80070420u); // the same, as an HRESULT
+constexpr qint32 kServidorYaIniciado = 20480;           // the database server's own "already started"
+
 bool FallaIgnorada(qint32 numero)
 {
-    return numero == Errores::ObjetoCerrado || numero == 440 || numero == 1056
-        || numero == static_cast<qint32>(0x80070420u) || numero == 20480;
+    return numero == Errores::ObjetoCerrado || numero == kErrorDeAutomatizacion || numero == kServicioYaIniciado
+        || numero == kServicioYaIniciadoHr || numero == kServidorYaIniciado;
 }
 
 bool ConectarConUsuario(const Datos &d)

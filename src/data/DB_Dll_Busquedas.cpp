@@ -79,7 +79,9 @@ QVariant valorSegunTipo(const QVariant &valor, const QVariant &tipo)
 
 int DB_Dll::TratarErrorBusqueda(const ErrorEjecucion &e, qint16 &contador)
 {
-    const db::Errors &errores = Compartido().gCnn().Errors();
+    // The errors of this object's own connection: the statistics database's
+    // lookups must not read the company connection's.
+    const db::Errors &errores = gCnn().Errors();
     if (errores.Count() > 0 && errores.Item(0).NativeError == db::Nativo::ErrorDeRed
         && ProcedimientoConexionPerdida(contador))
         return DialogoOperador::vbRetry;

@@ -25,9 +25,8 @@ bool contiene(const QString &texto, QStringView buscado)
 
 // A truncation warning (one or two entries) on an ordinary statement is not a
 // failure; inside a transaction script it is kept for the script to see.
-void LimpiarAvisoDeTruncado(const QString &sentencia)
+void LimpiarAvisoDeTruncado(db::Errors &errores, const QString &sentencia)
 {
-    db::Errors &errores = DB_Dll::Compartido().gCnn().Errors();
     if ((errores.Count() == 1 || errores.Count() == 2) && !contiene(sentencia, u"TRANS")
         && errores.Item(0).NativeError == db::Nativo::DatosTruncados)
         errores.Clear();
@@ -66,9 +65,8 @@ bool DB_Dll::ProcedimientoConexionPerdida(qint16 &contador)
             return true;
         if (++contador < 3)
             continue;
-        const DB_Dll &compartido = Compartido();
         const QString texto = kCrLf + kCrLf + kCrLf + QStringLiteral("Se perdio la conexion con la base de datos ")
-            + compartido.gDBName + kCrLf + QStringLiteral(" Servidor ") + compartido.gServidor + kCrLf + kCrLf
+            + gDBName + kCrLf + QStringLiteral(" Servidor ") + gServidor + kCrLf + kCrLf
             + QStringLiteral("Elija SI para reintentar conectarse") + kCrLf
             + QStringLiteral("Elija NO para cerrar la aplicacion") + kCrLf + kCrLf + kCrLf;
         if (Operador().MsgBox(texto, DialogoOperador::vbYesNo | DialogoOperador::vbCritical,
@@ -93,10 +91,10 @@ void DB_Dll::EjecutaConsultaSQL(QString &SentenciaSQL, qint32 &RecordsAffected, 
                 if (lrcs)
                     *lrcs = std::move(filas);
             },
-            [&] { LimpiarAvisoDeTruncado(SentenciaSQL); },
+            [&] { LimpiarAvisoDeTruncado(gCnn().Errors(), SentenciaSQL); },
         },
         [&](const ErrorEjecucion &) {
-            db::Errors &errores = Compartido().gCnn().Errors();
+            db::Errors &errores = gCnn().Errors();
             if (errores.Count() > 0 && !contiene(SentenciaSQL, u"TRANS")) {
                 const qint32 nativo = errores.Item(0).NativeError;
                 if (nativo == db::Nativo::ErrorDeRed)
@@ -134,11 +132,11 @@ void DB_Dll::EjecutaConsultaRSQL(QString &SentenciaSQL, qint32 &RecordsAffected,
             },
             [&] {
                 if (!sinConexion)
-                    LimpiarAvisoDeTruncado(SentenciaSQL);
+                    LimpiarAvisoDeTruncado(gCnn().Errors(), SentenciaSQL);
             },
         },
         [&](const ErrorEjecucion &e) {
-            db::Errors &errores = Compartido().gCnn().Errors();
+            db::Errors &errores = gCnn().Errors();
             if (errores.Count() > 0 && !contiene(SentenciaSQL, u"TRANS")
                 && errores.Item(0).NativeError == db::Nativo::DatosTruncados) {
                 errores.Clear();
@@ -244,7 +242,7 @@ int DB_Dll::ResolverPerdidaConexion(qint32 numero, qint16 &contador, const QStri
         return 0;
     m_mostrandoDialogo = true;
     const int respuesta = Operador().MsgBox(
-        QStringLiteral("SE PERDIÓ LA CONEXION CON EL SERVIDOR. (") + Compartido().gServidor + QStringLiteral(") ")
+        QStringLiteral("SE PERDIÓ LA CONEXION CON EL SERVIDOR. (") + gServidor + QStringLiteral(") ")
             + kCrLf + kCrLf + QStringLiteral("¿Querés que intentemos reconectar (Sí) ") + kCrLf
             + QStringLiteral("o cerrar la aplicación (No)?"),
         DialogoOperador::vbYesNo | DialogoOperador::vbCritical, QStringLiteral("Conexión a la base de datos"));

@@ -22,7 +22,7 @@ bool DB_Dll::ExisteTablaDB(const QString &Tabla)
 
 bool DB_Dll::ExisteCampoDB(const QString &Tabla, const QString &Campo)
 {
-    if (Compartido().gProveedor.contains(QStringLiteral("ORACLE"), Qt::CaseInsensitive))
+    if (gProveedor.contains(QStringLiteral("ORACLE"), Qt::CaseInsensitive))
         return true;
     bool existe = false;
     db::Recordset rs;

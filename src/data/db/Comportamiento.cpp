@@ -18,7 +18,7 @@ qint32 NativoSqliteOdbc(qint32 nativo, const QString &msg, QString &estado)
         estado = QStringLiteral("22001");
         return Nativo::DatosTruncados;
     }
-    if (nativo == 19 || msg.contains(QLatin1String("constraint failed")))
+    if (nativo == Nativo::RestriccionSqliteOdbc || msg.contains(QLatin1String("constraint failed")))
         return Nativo::ConflictoRestriccion;
     if (msg.contains(QLatin1String("no such table")))
         return Nativo::ObjetoInexistente;
@@ -26,8 +26,8 @@ qint32 NativoSqliteOdbc(qint32 nativo, const QString &msg, QString &estado)
         return Nativo::ColumnaInexistente;
     if (msg.contains(QLatin1String("syntax error")))
         return Nativo::ErrorDeSintaxis;
-    if (nativo == 11)
-        return 824; // a damaged file, not a lost link
+    if (nativo == Nativo::ErrorDeEntradaSqliteOdbc)
+        return Nativo::ArchivoDanado; // a damaged file, not a lost link
     return nativo;
 }
 

@@ -46,6 +46,10 @@ inline constexpr qint32 ErrorDeSintaxis = 102;
 inline constexpr qint32 BaseNoDisponible = 4060;
 inline constexpr qint32 TiempoDeBloqueo = 1222;
 inline constexpr qint32 SinTransaccionAbierta = 3902;
+inline constexpr qint32 ArchivoDanado = 824;        // a logical consistency I/O error: a damaged file, not a lost link
+inline constexpr qint32 ConversionFallida = 245;    // a value that does not convert to the column's type
+inline constexpr qint32 RestriccionSqliteOdbc = 19; // the SQLite driver's code for any broken constraint
+inline constexpr qint32 ErrorDeEntradaSqliteOdbc = 11; // the SQLite driver's code for a damaged file
 }
 
 // What a backend throws: the run-time number and the provider's entries. The

@@ -332,10 +332,10 @@ FalloProveedor MotorSqlite::FalloDe(sqlite3 *db, int rc, const QString &fuente)
         }
         break;
     case SQLITE_CORRUPT:
-        nativo = 824; // SQL Server's "logical consistency" I/O error; 11 means a lost link
+        nativo = Nativo::ArchivoDanado; // ErrorDeRed would mean a lost link
         break;
     case SQLITE_MISMATCH:
-        nativo = 245;
+        nativo = Nativo::ConversionFallida;
         estado = QStringLiteral("22018");
         break;
     default:
