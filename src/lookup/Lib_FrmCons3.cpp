@@ -1,6 +1,7 @@
 #include "Lib_FrmCons3.h"
 
 #include "AnchosConsulta.h"
+#include "BotonesConsulta.h"
 #include "ExportacionConsulta.h"
 #include "LecturaConsulta.h"
 #include "MenuExes.h"
@@ -168,19 +169,11 @@ void Lib_FrmCons3::ArmarControles()
     HScroll1 = new QScrollBar(Qt::Horizontal, picFields);
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::StyledPanel);
-    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), Frame1);
-    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
-    CmdAceptar->setDefault(true);
-    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), Frame1);
-    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
-    CmdCancelar->setAutoDefault(false);
-    CmdNueva = new QPushButton(QStringLiteral("&Nueva Busqueda"), Frame1);
-    CmdNueva->setObjectName(QStringLiteral("CmdNueva"));
-    CmdNueva->setAutoDefault(false);
-    CmdNueva->setToolTip(QStringLiteral("Vuelve a la consulta inicial"));
+    const BotonesConsulta botones = BotonesConsulta::Crear(this, QStringLiteral("Vuelve a la consulta inicial"));
+    Frame1 = botones.Frame1;
+    CmdAceptar = botones.CmdAceptar;
+    CmdCancelar = botones.CmdCancelar;
+    CmdNueva = botones.CmdNueva;
 
     connect(CmdAceptar, &QPushButton::clicked, this, &Lib_FrmCons3::CmdAceptar_Click);
     connect(CmdCancelar, &QPushButton::clicked, this, &Lib_FrmCons3::CmdCancelar_Click);

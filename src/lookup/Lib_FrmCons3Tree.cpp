@@ -1,5 +1,6 @@
 #include "Lib_FrmCons3Tree.h"
 
+#include "BotonesConsulta.h"
 #include "ModeloArbol.h"
 #include "SentenciasArbol.h"
 #include "data/DB_Dll.h"
@@ -87,19 +88,11 @@ void Lib_FrmCons3Tree::ArmarControles()
     connect(TreeV, &QTreeView::doubleClicked, this, &Lib_FrmCons3Tree::TreeV_DblClick);
     connect(m_modelo, &ModeloArbol::marcaCambiada, this, &Lib_FrmCons3Tree::TreeV_NodeCheck);
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::StyledPanel);
-    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), Frame1);
-    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
-    CmdAceptar->setDefault(true);
-    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), Frame1);
-    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
-    CmdCancelar->setAutoDefault(false);
-    CmdNueva = new QPushButton(QStringLiteral("&Nueva Busqueda"), Frame1);
-    CmdNueva->setObjectName(QStringLiteral("CmdNueva"));
-    CmdNueva->setAutoDefault(false);
-    CmdNueva->setToolTip(QStringLiteral("Vuelve a armar el árbol"));
+    const BotonesConsulta botones = BotonesConsulta::Crear(this, QStringLiteral("Vuelve a armar el árbol"));
+    Frame1 = botones.Frame1;
+    CmdAceptar = botones.CmdAceptar;
+    CmdCancelar = botones.CmdCancelar;
+    CmdNueva = botones.CmdNueva;
     connect(CmdAceptar, &QPushButton::clicked, this, &Lib_FrmCons3Tree::CmdAceptar_Click);
     connect(CmdCancelar, &QPushButton::clicked, this, &Lib_FrmCons3Tree::cmdCancelar_Click);
     connect(CmdNueva, &QPushButton::clicked, this, &Lib_FrmCons3Tree::CmdNueva_Click);
@@ -109,12 +102,12 @@ void Lib_FrmCons3Tree::ArmarControles()
     MNU_Emergente->addAction(QStringLiteral("Llenar Con Posibles Valores"));
     MNU_Emergente->addAction(QStringLiteral("Cancelar"));
 
-    auto *botones = new QHBoxLayout(Frame1);
-    botones->addWidget(CmdAceptar);
-    botones->addStretch();
-    botones->addWidget(CmdCancelar);
-    botones->addStretch();
-    botones->addWidget(CmdNueva);
+    auto *fila = new QHBoxLayout(Frame1);
+    fila->addWidget(CmdAceptar);
+    fila->addStretch();
+    fila->addWidget(CmdCancelar);
+    fila->addStretch();
+    fila->addWidget(CmdNueva);
 
     auto *principal = new QVBoxLayout(this);
     principal->addWidget(lblFieldName);
