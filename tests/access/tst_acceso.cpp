@@ -180,25 +180,25 @@ void TstAcceso::controles_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("ayudaFlotante");
-    QTest::newRow("usuario") << "TxtUserId" << "Ingrese el usuario" << "Ingrese el nombre de usuario";
-    QTest::newRow("contraseña") << "TxtUserPassword" << "" << "Ingrese la contraseña";
-    QTest::newRow("base de datos") << "TxtDbName" << "ingrese el nombre de la base de datos"
+    QTest::newRow("user") << "TxtUserId" << "Ingrese el usuario" << "Ingrese el nombre de usuario";
+    QTest::newRow("password") << "TxtUserPassword" << "" << "Ingrese la contraseña";
+    QTest::newRow("database") << "TxtDbName" << "ingrese el nombre de la base de datos"
                                    << "ingrese el nombre de la base de datos";
-    QTest::newRow("servidor") << "TxtServidor" << "ingrese el nombre del servidor e instancia"
+    QTest::newRow("server") << "TxtServidor" << "ingrese el nombre del servidor e instancia"
                               << "ingrese el nombre del servidor e instancia";
-    QTest::newRow("puerto") << "TxtPuerto" << "1433" << "Ingrese el Puerto ";
-    QTest::newRow("conectar") << "bcAceptar" << "Conectar" << "";
-    QTest::newRow("cancelar") << "bcCancelar" << "Cancelar" << "";
-    QTest::newRow("registrar") << "CmdRegistrar" << "Registrar" << "";
-    QTest::newRow("acceso directo") << "CmdLineaComando" << "Crear Acceso Directo" << "";
-    QTest::newRow("etiqueta usuario") << "lblUsuario" << "Usuario" << "";
-    QTest::newRow("etiqueta contraseña") << "lblContrasena" << "Contraseña" << "";
-    QTest::newRow("etiqueta base") << "lblBaseDatos" << "Base de datos" << "";
-    QTest::newRow("etiqueta servidor") << "lblServidor" << "Servidor" << "";
-    QTest::newRow("etiqueta plataforma") << "lblPlataforma" << "Plataforma" << "";
-    QTest::newRow("etiqueta de la lista") << "lblConexiones" << "Conexiones registradas" << "";
-    QTest::newRow("título") << "lblTitulo" << "Control de Acceso" << "";
-    QTest::newRow("autenticación") << "lblAutenticacion" << "AUTENTICACION" << "";
+    QTest::newRow("port") << "TxtPuerto" << "1433" << "Ingrese el Puerto ";
+    QTest::newRow("connect") << "bcAceptar" << "Conectar" << "";
+    QTest::newRow("cancel") << "bcCancelar" << "Cancelar" << "";
+    QTest::newRow("register") << "CmdRegistrar" << "Registrar" << "";
+    QTest::newRow("shortcut") << "CmdLineaComando" << "Crear Acceso Directo" << "";
+    QTest::newRow("user label") << "lblUsuario" << "Usuario" << "";
+    QTest::newRow("password label") << "lblContrasena" << "Contraseña" << "";
+    QTest::newRow("database label") << "lblBaseDatos" << "Base de datos" << "";
+    QTest::newRow("server label") << "lblServidor" << "Servidor" << "";
+    QTest::newRow("platform label") << "lblPlataforma" << "Plataforma" << "";
+    QTest::newRow("list label") << "lblConexiones" << "Conexiones registradas" << "";
+    QTest::newRow("title") << "lblTitulo" << "Control de Acceso" << "";
+    QTest::newRow("authentication") << "lblAutenticacion" << "AUTENTICACION" << "";
 }
 
 void TstAcceso::controles()
@@ -416,9 +416,9 @@ void TstAcceso::conectarConUsuarioSinTocarPasaLaAyuda()
 void TstAcceso::cancelarEscapeYCierre_data()
 {
     QTest::addColumn<int>("como");
-    QTest::newRow("botón Cancelar") << 0;
-    QTest::newRow("tecla Escape") << 1;
-    QTest::newRow("cierre de la ventana") << 2;
+    QTest::newRow("Cancelar button") << 0;
+    QTest::newRow("Escape key") << 1;
+    QTest::newRow("window closed") << 2;
 }
 
 void TstAcceso::cancelarEscapeYCierre()
@@ -462,10 +462,10 @@ void TstAcceso::registrarSinConexionPosible_data()
 {
     QTest::addColumn<QString>("puerto");
     QTest::addColumn<QString>("puertoValor");
-    QTest::newRow("puerto numérico") << "1500" << "1500";
-    QTest::newRow("puerto no numérico") << "abc" << "1433";
-    QTest::newRow("puerto cero") << "0" << "1433";
-    QTest::newRow("puerto vacío") << "" << "1433";
+    QTest::newRow("numeric port") << "1500" << "1500";
+    QTest::newRow("port not numeric") << "abc" << "1433";
+    QTest::newRow("port zero") << "0" << "1433";
+    QTest::newRow("empty port") << "" << "1433";
 }
 
 void TstAcceso::registrarSinConexionPosible()
@@ -622,9 +622,9 @@ void TstAcceso::accesoDirecto_data()
     QTest::addColumn<QString>("servidor");
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("usuario");
-    QTest::newRow("datos comunes") << "SRV01" << "VENTAS" << "ADMIN";
-    QTest::newRow("instancia con barra invertida y puerto") << "SRV01\\SQL2019:1433" << "VENTAS" << "ana";
-    QTest::newRow("caracteres que el lanzador interpreta")
+    QTest::newRow("ordinary data") << "SRV01" << "VENTAS" << "ADMIN";
+    QTest::newRow("instance with a backslash and a port") << "SRV01\\SQL2019:1433" << "VENTAS" << "ana";
+    QTest::newRow("characters the launcher interprets")
         << "srv \"$HOME\"" << "50% `ventas`" << u"José;%f"_qs;
 }
 

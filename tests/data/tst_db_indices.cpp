@@ -66,8 +66,8 @@ private:
 void TstDbIndices::initTestCase_data()
 {
     QTest::addColumn<QString>("servidor");
-    QTest::newRow("sqlite directo") << QStringLiteral("LOCAL");
-    QTest::newRow("sqlite por odbc") << QStringLiteral("PRUEBAODBC");
+    QTest::newRow("sqlite direct") << QStringLiteral("LOCAL");
+    QTest::newRow("sqlite through odbc") << QStringLiteral("PRUEBAODBC");
 }
 
 void TstDbIndices::init()
