@@ -171,7 +171,7 @@ std::unique_ptr<frmAcceso> TstAcceso::abrir()
     ventana->show();
     QApplication::setActiveWindow(ventana.get());
     if (!QTest::qWaitForWindowActive(ventana.get()))
-        qWarning("la ventana de acceso no quedó activa");
+        qWarning("the access window did not become active");
     return ventana;
 }
 
@@ -533,7 +533,7 @@ void TstAcceso::registrarConElUsuarioEscrito()
     // A server whose database file is named after the login: the database's
     // own login finds nothing, the typed user's does.
     if (!LeerArchivo(QStringLiteral("/etc/odbcinst.ini")).contains("[SQLite3]"))
-        QSKIP("El controlador ODBC de SQLite (libsqliteodbc) no está instalado");
+        QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
     QVERIFY(EscribirArchivo(m_entorno->ruta(QStringLiteral("MX200ps.INI")),
                             "[Servidores]\nPORUSUARIO=odbc:Driver=SQLite3;Database={carpeta}datos/{usuario}.db;"
                             "Dialecto=sqlite\n"));
@@ -662,7 +662,7 @@ void TstAcceso::accesoDirecto()
 
     const QString validador = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (validador.isEmpty())
-        QSKIP("desktop-file-validate no está instalado");
+        QSKIP("desktop-file-validate is not installed");
     QProcess validar;
     validar.start(validador, {ruta});
     QVERIFY(validar.waitForFinished());

@@ -86,7 +86,7 @@ void TstRegistroBases::agregarEscribeBytesExactos()
 
     const QString codificada = Cadenas::Compartida().Codificar(campos[3]);
     QVERIFY2(!codificada.contains(u',') && !codificada.startsWith(u'"') && codificada.trimmed() == codificada,
-             "la contraseña de la fila debe codificarse sin comas, comillas ni espacios");
+             "the line's password must be encoded without commas, quotes or blanks");
     RegistroBases::AgregarBase(ruta, campos[0], campos[1], campos[2], campos[3], campos[4]);
     QCOMPARE(LeerArchivo(ruta), despues.replace("{P}", codificada.toLatin1()));
     QCOMPARE(operador.mostrados().size(), 0);
@@ -268,7 +268,7 @@ void TstRegistroBases::agregarFallaSiNoPuedeEscribir()
     QVERIFY(QDir().mkpath(ruta));
     try {
         RegistroBases::AgregarBase(ruta, "A / S", "A", "A", "A", "S");
-        QFAIL("AgregarBase no informó la falla");
+        QFAIL("AgregarBase did not report the failure");
     } catch (const ErrorEjecucion &e) {
         QCOMPARE(e.Number, Errores::ErrorAccesoArchivo);
     }
@@ -281,7 +281,7 @@ void TstRegistroBases::fallaDeLecturaSeInformaAlOperador()
     EntornoPrueba entorno;
     const QString ruta = entorno.ruta(QStringLiteral("BASES.TXT"));
     if (!QFile::link(QStringLiteral("/proc/self/mem"), ruta) || !ExisteArchivo(ruta))
-        QSKIP("no hay un archivo que se abra y no se pueda leer");
+        QSKIP("no file here opens and then cannot be read");
 
     OperadorGuionado operador;
     // The list: retry reads again, ignore goes on without names.

@@ -69,7 +69,7 @@ void TstDbConexion::init()
 {
     QFETCH_GLOBAL(QString, servidor);
     if (servidor == QLatin1String("PRUEBAODBC") && !prueba::HayOdbcSqlite())
-        QSKIP("El controlador ODBC de SQLite (libsqliteodbc) no está instalado");
+        QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
     m_entorno = std::make_unique<EntornoPrueba>();
     prueba::RegistrarServidorOdbc(m_entorno->carpeta());
     m_archivo = prueba::CrearBase(m_entorno->carpeta() + QStringLiteral("datos"), QStringLiteral("EMPRESA"));
@@ -437,7 +437,7 @@ void TstDbConexion::sentenciaQueExcedeElTiempo()
 {
     QFETCH_GLOBAL(QString, servidor);
     if (servidor != QLatin1String("LOCAL"))
-        QSKIP("El controlador ODBC de SQLite no interrumpe una sentencia por tiempo");
+        QSKIP("The SQLite ODBC driver does not interrupt a statement on a time-out");
     Connection &cn = *m_cn;
     cn.SetCommandTimeout(1);
     QElapsedTimer reloj;
@@ -459,7 +459,7 @@ void TstDbConexion::abrirMientrasOtroEscribe()
 {
     QFETCH_GLOBAL(QString, servidor);
     if (servidor != QLatin1String("LOCAL"))
-        QSKIP("El controlador ODBC de SQLite tiene su propia espera");
+        QSKIP("The SQLite ODBC driver has a wait of its own");
     m_cn->Close();
     sqlite3 *otro = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(m_archivo).constData(), &otro), SQLITE_OK);

@@ -88,7 +88,7 @@ void TstDbDemo::tieneLasTablasYVistasDelPrograma()
     QVERIFY_DB(m_cn, rs = m_cn.Execute(QStringLiteral("SELECT TOP 1 * FROM ") + nombre));
     QVERIFY2(!rs.Eof() || nombre.startsWith(QLatin1String("AUX_ERR")) || nombre.contains(QLatin1String("FALTANTES"))
                  || nombre.contains(QLatin1String("Control_Acceso")) || nombre.contains(QLatin1String("CPTEACCIONES")),
-             qPrintable(nombre + QStringLiteral(" no tiene filas")));
+             qPrintable(nombre + QStringLiteral(" has no rows")));
 }
 
 void TstDbDemo::consultasDelPrograma_data()

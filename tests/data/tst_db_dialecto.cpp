@@ -46,7 +46,7 @@ void TstDbDialecto::init()
 {
     QFETCH_GLOBAL(QString, servidor);
     if (servidor == QLatin1String("PRUEBAODBC") && !prueba::HayOdbcSqlite())
-        QSKIP("El controlador ODBC de SQLite (libsqliteodbc) no está instalado");
+        QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
     m_entorno = std::make_unique<EntornoPrueba>();
     prueba::RegistrarServidorOdbc(m_entorno->carpeta());
     const QString archivo =
@@ -250,10 +250,10 @@ void TstDbDialecto::sentenciasDelSistema()
     QFETCH(QString, sql);
     QFETCH(QString, filas);
     if (servidor != QLatin1String("LOCAL") && sql.contains(QLatin1String("getDate")))
-        QSKIP("A través de ODBC la fecha es la del reloj real");
+        QSKIP("Through ODBC the date is the real clock's");
     if (servidor != QLatin1String("LOCAL") && sql.contains(QStringLiteral("ñ"))
         && !sql.contains(QLatin1String("Modern_Spanish_CI_AI")))
-        QSKIP("El LIKE de SQLite a través de ODBC solo pliega letras ASCII");
+        QSKIP("SQLite's LIKE through ODBC folds ASCII letters only");
     Recordset rs;
     QVERIFY_DB(*m_cn, rs = m_cn->Execute(sql));
     QCOMPARE(prueba::Filas(rs), filas);

@@ -30,7 +30,7 @@ struct Rutina
                 const QChar que = guion.at(qMin(corridas[size_t(n - 1)]++, int(guion.size()) - 1));
                 if (que == u'e') {
                     traza << QString::number(n) + u'!';
-                    ErrorEjecucion::Lanzar(n, QStringLiteral("paso %1").arg(n));
+                    ErrorEjecucion::Lanzar(n, QStringLiteral("step %1").arg(n));
                 }
                 if (que == u't') {
                     traza << QString::number(n) + u't';
