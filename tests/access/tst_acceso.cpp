@@ -171,7 +171,7 @@ std::unique_ptr<frmAcceso> TstAcceso::abrir()
     ventana->show();
     QApplication::setActiveWindow(ventana.get());
     if (!QTest::qWaitForWindowActive(ventana.get()))
-        qWarning("la ventana de acceso no quedó activa");
+        qWarning("the access window did not become active");
     return ventana;
 }
 
@@ -180,25 +180,25 @@ void TstAcceso::controles_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("ayudaFlotante");
-    QTest::newRow("usuario") << "TxtUserId" << "Ingrese el usuario" << "Ingrese el nombre de usuario";
-    QTest::newRow("contraseña") << "TxtUserPassword" << "" << "Ingrese la contraseña";
-    QTest::newRow("base de datos") << "TxtDbName" << "ingrese el nombre de la base de datos"
+    QTest::newRow("user") << "TxtUserId" << "Ingrese el usuario" << "Ingrese el nombre de usuario";
+    QTest::newRow("password") << "TxtUserPassword" << "" << "Ingrese la contraseña";
+    QTest::newRow("database") << "TxtDbName" << "ingrese el nombre de la base de datos"
                                    << "ingrese el nombre de la base de datos";
-    QTest::newRow("servidor") << "TxtServidor" << "ingrese el nombre del servidor e instancia"
+    QTest::newRow("server") << "TxtServidor" << "ingrese el nombre del servidor e instancia"
                               << "ingrese el nombre del servidor e instancia";
-    QTest::newRow("puerto") << "TxtPuerto" << "1433" << "Ingrese el Puerto ";
-    QTest::newRow("conectar") << "bcAceptar" << "Conectar" << "";
-    QTest::newRow("cancelar") << "bcCancelar" << "Cancelar" << "";
-    QTest::newRow("registrar") << "CmdRegistrar" << "Registrar" << "";
-    QTest::newRow("acceso directo") << "CmdLineaComando" << "Crear Acceso Directo" << "";
-    QTest::newRow("etiqueta usuario") << "lblUsuario" << "Usuario" << "";
-    QTest::newRow("etiqueta contraseña") << "lblContrasena" << "Contraseña" << "";
-    QTest::newRow("etiqueta base") << "lblBaseDatos" << "Base de datos" << "";
-    QTest::newRow("etiqueta servidor") << "lblServidor" << "Servidor" << "";
-    QTest::newRow("etiqueta plataforma") << "lblPlataforma" << "Plataforma" << "";
-    QTest::newRow("etiqueta de la lista") << "lblConexiones" << "Conexiones registradas" << "";
-    QTest::newRow("título") << "lblTitulo" << "Control de Acceso" << "";
-    QTest::newRow("autenticación") << "lblAutenticacion" << "AUTENTICACION" << "";
+    QTest::newRow("port") << "TxtPuerto" << "1433" << "Ingrese el Puerto ";
+    QTest::newRow("connect") << "bcAceptar" << "Conectar" << "";
+    QTest::newRow("cancel") << "bcCancelar" << "Cancelar" << "";
+    QTest::newRow("register") << "CmdRegistrar" << "Registrar" << "";
+    QTest::newRow("shortcut") << "CmdLineaComando" << "Crear Acceso Directo" << "";
+    QTest::newRow("user label") << "lblUsuario" << "Usuario" << "";
+    QTest::newRow("password label") << "lblContrasena" << "Contraseña" << "";
+    QTest::newRow("database label") << "lblBaseDatos" << "Base de datos" << "";
+    QTest::newRow("server label") << "lblServidor" << "Servidor" << "";
+    QTest::newRow("platform label") << "lblPlataforma" << "Plataforma" << "";
+    QTest::newRow("list label") << "lblConexiones" << "Conexiones registradas" << "";
+    QTest::newRow("title") << "lblTitulo" << "Control de Acceso" << "";
+    QTest::newRow("authentication") << "lblAutenticacion" << "AUTENTICACION" << "";
 }
 
 void TstAcceso::controles()
@@ -416,9 +416,9 @@ void TstAcceso::conectarConUsuarioSinTocarPasaLaAyuda()
 void TstAcceso::cancelarEscapeYCierre_data()
 {
     QTest::addColumn<int>("como");
-    QTest::newRow("botón Cancelar") << 0;
-    QTest::newRow("tecla Escape") << 1;
-    QTest::newRow("cierre de la ventana") << 2;
+    QTest::newRow("Cancelar button") << 0;
+    QTest::newRow("Escape key") << 1;
+    QTest::newRow("window closed") << 2;
 }
 
 void TstAcceso::cancelarEscapeYCierre()
@@ -462,10 +462,10 @@ void TstAcceso::registrarSinConexionPosible_data()
 {
     QTest::addColumn<QString>("puerto");
     QTest::addColumn<QString>("puertoValor");
-    QTest::newRow("puerto numérico") << "1500" << "1500";
-    QTest::newRow("puerto no numérico") << "abc" << "1433";
-    QTest::newRow("puerto cero") << "0" << "1433";
-    QTest::newRow("puerto vacío") << "" << "1433";
+    QTest::newRow("numeric port") << "1500" << "1500";
+    QTest::newRow("port not numeric") << "abc" << "1433";
+    QTest::newRow("port zero") << "0" << "1433";
+    QTest::newRow("empty port") << "" << "1433";
 }
 
 void TstAcceso::registrarSinConexionPosible()
@@ -533,7 +533,7 @@ void TstAcceso::registrarConElUsuarioEscrito()
     // A server whose database file is named after the login: the database's
     // own login finds nothing, the typed user's does.
     if (!LeerArchivo(QStringLiteral("/etc/odbcinst.ini")).contains("[SQLite3]"))
-        QSKIP("El controlador ODBC de SQLite (libsqliteodbc) no está instalado");
+        QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
     QVERIFY(EscribirArchivo(m_entorno->ruta(QStringLiteral("MX200ps.INI")),
                             "[Servidores]\nPORUSUARIO=odbc:Driver=SQLite3;Database={carpeta}datos/{usuario}.db;"
                             "Dialecto=sqlite\n"));
@@ -622,9 +622,9 @@ void TstAcceso::accesoDirecto_data()
     QTest::addColumn<QString>("servidor");
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("usuario");
-    QTest::newRow("datos comunes") << "SRV01" << "VENTAS" << "ADMIN";
-    QTest::newRow("instancia con barra invertida y puerto") << "SRV01\\SQL2019:1433" << "VENTAS" << "ana";
-    QTest::newRow("caracteres que el lanzador interpreta")
+    QTest::newRow("ordinary data") << "SRV01" << "VENTAS" << "ADMIN";
+    QTest::newRow("instance with a backslash and a port") << "SRV01\\SQL2019:1433" << "VENTAS" << "ana";
+    QTest::newRow("characters the launcher interprets")
         << "srv \"$HOME\"" << "50% `ventas`" << u"José;%f"_qs;
 }
 
@@ -662,7 +662,7 @@ void TstAcceso::accesoDirecto()
 
     const QString validador = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (validador.isEmpty())
-        QSKIP("desktop-file-validate no está instalado");
+        QSKIP("desktop-file-validate is not installed");
     QProcess validar;
     validar.start(validador, {ruta});
     QVERIFY(validar.waitForFinished());

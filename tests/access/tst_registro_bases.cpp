@@ -51,23 +51,23 @@ void TstRegistroBases::agregarEscribeBytesExactos_data()
 
     const QStringList ventas{"VENTAS / SRV01", "VENTAS", "VENTAS", "VENTAS", "SRV01:1433"};
     const QByteArray previo = "COMPRAS / SRV02,COMPRAS,COMPRAS,xyz,SRV02";
-    QTest::newRow("archivo ausente: se crea con una línea")
+    QTest::newRow("missing file: created with one line")
         << QByteArray() << false << ventas << QByteArray("VENTAS / SRV01,VENTAS,VENTAS,{P},SRV01:1433\r\n");
-    QTest::newRow("archivo vacío") << QByteArray() << true << ventas
+    QTest::newRow("empty file") << QByteArray() << true << ventas
                                    << QByteArray("VENTAS / SRV01,VENTAS,VENTAS,{P},SRV01:1433\r\n");
-    QTest::newRow("última línea con salto") << previo + "\r\n" << true << ventas
+    QTest::newRow("last line with its break") << previo + "\r\n" << true << ventas
                                             << previo + "\r\nVENTAS / SRV01,VENTAS,VENTAS,{P},SRV01:1433\r\n";
-    QTest::newRow("última línea sin salto: CR solitario delante")
+    QTest::newRow("last line without a break: a lone CR before")
         << previo << true << ventas << previo + "\rVENTAS / SRV01,VENTAS,VENTAS,{P},SRV01:1433\r\n";
-    QTest::newRow("tras el último salto solo hay espacios")
+    QTest::newRow("only blanks after the last break")
         << previo + "\r\n   " << true << ventas << previo + "\r\n   VENTAS / SRV01,VENTAS,VENTAS,{P},SRV01:1433\r\n";
-    QTest::newRow("archivo con saltos de solo LF cuenta como línea abierta")
+    QTest::newRow("LF-only breaks count as an open line")
         << QByteArray("A,B,C,D,E\n") << true << ventas
         << QByteArray("A,B,C,D,E\n\rVENTAS / SRV01,VENTAS,VENTAS,{P},SRV01:1433\r\n");
-    QTest::newRow("campos recortados")
+    QTest::newRow("fields trimmed")
         << QByteArray() << false << QStringList{"  VENTAS / SRV01 ", " VENTAS", "VENTAS ", "VENTAS", " SRV01  "}
         << QByteArray("VENTAS / SRV01,VENTAS,VENTAS,{P},SRV01\r\n");
-    QTest::newRow("texto en la página de códigos ANSI")
+    QTest::newRow("text in the ANSI code page")
         << QByteArray() << false << QStringList{u"AÑO€ / SRV"_qs, u"AÑO€"_qs, u"AÑO€"_qs, "X", "SRV"}
         << QByteArray("A\xD1O\x80 / SRV,A\xD1O\x80,A\xD1O\x80,{P},SRV\r\n");
 }
@@ -86,7 +86,7 @@ void TstRegistroBases::agregarEscribeBytesExactos()
 
     const QString codificada = Cadenas::Compartida().Codificar(campos[3]);
     QVERIFY2(!codificada.contains(u',') && !codificada.startsWith(u'"') && codificada.trimmed() == codificada,
-             "la contraseña de la fila debe codificarse sin comas, comillas ni espacios");
+             "the line's password must be encoded without commas, quotes or blanks");
     RegistroBases::AgregarBase(ruta, campos[0], campos[1], campos[2], campos[3], campos[4]);
     QCOMPARE(LeerArchivo(ruta), despues.replace("{P}", codificada.toLatin1()));
     QCOMPARE(operador.mostrados().size(), 0);
@@ -98,29 +98,29 @@ void TstRegistroBases::lectura_data()
     QTest::addColumn<QStringList>("registros");
 
     QTest::newRow("CR LF") << "A,B,C,D,E\r\nF,G,H,I,J\r\n" << QStringList{"A|B|C|D|E", "F|G|H|I|J"};
-    QTest::newRow("CR solitario") << "A,B,C,D,E\rF,G,H,I,J\r\n" << QStringList{"A|B|C|D|E", "F|G|H|I|J"};
-    QTest::newRow("LF solitario") << "A,B,C,D,E\nF,G,H,I,J" << QStringList{"A|B|C|D|E", "F|G|H|I|J"};
-    QTest::newRow("espacios y tabulaciones alrededor")
+    QTest::newRow("lone CR") << "A,B,C,D,E\rF,G,H,I,J\r\n" << QStringList{"A|B|C|D|E", "F|G|H|I|J"};
+    QTest::newRow("lone LF") << "A,B,C,D,E\nF,G,H,I,J" << QStringList{"A|B|C|D|E", "F|G|H|I|J"};
+    QTest::newRow("blanks and tabs around")
         << " A / S ,\tB\t,  C,D  , E \r\n" << QStringList{"A / S|B|C|D|E"};
-    QTest::newRow("campo entre comillas, con coma y espacios dentro")
+    QTest::newRow("quoted field with a comma and blanks inside")
         << "\" A, X \",B,\"C\",\"\",E\r\n" << QStringList{" A, X |B|C||E"};
-    QTest::newRow("comilla doblada dentro de comillas") << "\"A\"\"B\",B,C,D,E" << QStringList{"A\"B|B|C|D|E"};
-    QTest::newRow("comilla en medio de un campo sin comillas") << "A\"B,B,C,D,E" << QStringList{"A\"B|B|C|D|E"};
-    QTest::newRow("texto tras la comilla de cierre se descarta") << "\"A\"xx,B,C,D,E" << QStringList{"A|B|C|D|E"};
-    QTest::newRow("comillas con salto de línea dentro") << "\"A\r\nB\",B,C,D,E" << QStringList{"A\r\nB|B|C|D|E"};
-    QTest::newRow("comilla sin cerrar llega al final") << "\"A,B,C\r\nD" << QStringList{"A,B,C\r\nD||||"};
-    QTest::newRow("línea corta sigue en la siguiente")
+    QTest::newRow("doubled quote inside quotes") << "\"A\"\"B\",B,C,D,E" << QStringList{"A\"B|B|C|D|E"};
+    QTest::newRow("quote in the middle of an unquoted field") << "A\"B,B,C,D,E" << QStringList{"A\"B|B|C|D|E"};
+    QTest::newRow("text after the closing quote dropped") << "\"A\"xx,B,C,D,E" << QStringList{"A|B|C|D|E"};
+    QTest::newRow("quotes with a line break inside") << "\"A\r\nB\",B,C,D,E" << QStringList{"A\r\nB|B|C|D|E"};
+    QTest::newRow("unclosed quote runs to the end") << "\"A,B,C\r\nD" << QStringList{"A,B,C\r\nD||||"};
+    QTest::newRow("short line goes on in the next")
         << "A,B,C\r\nD,E\r\nF,G,H,I,J\r\n" << QStringList{"A|B|C|D|E", "F|G|H|I|J"};
-    QTest::newRow("línea larga pasa al registro siguiente")
+    QTest::newRow("long line runs into the next record")
         << "A,B,C,D,E,F,G\r\nH,I,J\r\n" << QStringList{"A|B|C|D|E", "F|G|H|I|J"};
-    QTest::newRow("campo vacío al final de la línea")
+    QTest::newRow("empty field at the end of the line")
         << "A,B,C,D,\r\nF,G,H,I,J\r\n" << QStringList{"A|B|C|D|", "F|G|H|I|J"};
-    QTest::newRow("líneas en blanco no tienen campos")
+    QTest::newRow("blank lines have no fields")
         << "\r\n\r\nA,B,C,D,E\r\n  \r\n\r\nF,G,H,I,J\r\n\r\n" << QStringList{"A|B|C|D|E", "F|G|H|I|J"};
-    QTest::newRow("registro sin terminar: faltan campos vacíos") << "A,B" << QStringList{"A|B|||"};
-    QTest::newRow("nombre vacío también es registro") << ",B,C,D,E\r\n" << QStringList{"|B|C|D|E"};
-    QTest::newRow("solo espacios y saltos") << "  \r\n \r \n" << QStringList{};
-    QTest::newRow("vacío") << "" << QStringList{};
+    QTest::newRow("unfinished record: the missing fields empty") << "A,B" << QStringList{"A|B|||"};
+    QTest::newRow("an empty name is a record too") << ",B,C,D,E\r\n" << QStringList{"|B|C|D|E"};
+    QTest::newRow("only blanks and breaks") << "  \r\n \r \n" << QStringList{};
+    QTest::newRow("empty") << "" << QStringList{};
 }
 
 void TstRegistroBases::lectura()
@@ -268,7 +268,7 @@ void TstRegistroBases::agregarFallaSiNoPuedeEscribir()
     QVERIFY(QDir().mkpath(ruta));
     try {
         RegistroBases::AgregarBase(ruta, "A / S", "A", "A", "A", "S");
-        QFAIL("AgregarBase no informó la falla");
+        QFAIL("AgregarBase did not report the failure");
     } catch (const ErrorEjecucion &e) {
         QCOMPARE(e.Number, Errores::ErrorAccesoArchivo);
     }
@@ -281,7 +281,7 @@ void TstRegistroBases::fallaDeLecturaSeInformaAlOperador()
     EntornoPrueba entorno;
     const QString ruta = entorno.ruta(QStringLiteral("BASES.TXT"));
     if (!QFile::link(QStringLiteral("/proc/self/mem"), ruta) || !ExisteArchivo(ruta))
-        QSKIP("no hay un archivo que se abra y no se pueda leer");
+        QSKIP("no file here opens and then cannot be read");
 
     OperadorGuionado operador;
     // The list: retry reads again, ignore goes on without names.

@@ -82,15 +82,15 @@ void TstSesion::validarUsuario_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("valido");
     QTest::addColumn<bool>("esAdmin");
-    QTest::newRow("el login de la base, en otra letra") << "empresa" << "cualquiera" << true << false;
-    QTest::newRow("administrador") << "ADMIN" << "ADMIN" << true << true;
-    QTest::newRow("clave sin importar mayúsculas") << "JUAN" << "JUAN" << true << false;
-    QTest::newRow("clave equivocada") << "JUAN" << "otra" << false << false;
-    QTest::newRow("usuario de otro sistema") << "TALLER" << "taller" << false << false;
-    QTest::newRow("usuario inexistente") << "NADIE" << "x" << false << false;
-    QTest::newRow("comillas no saltean la clave") << "x' OR '1'='1" << "" << false << false;
-    QTest::newRow("comillas en la clave") << "ADMIN" << "' OR '1'='1" << false << true;
-    QTest::newRow("el prefijo de la base de administración es parte del nombre")
+    QTest::newRow("the database's login, in another case") << "empresa" << "cualquiera" << true << false;
+    QTest::newRow("administrator") << "ADMIN" << "ADMIN" << true << true;
+    QTest::newRow("password regardless of case") << "JUAN" << "JUAN" << true << false;
+    QTest::newRow("wrong password") << "JUAN" << "otra" << false << false;
+    QTest::newRow("user of another system") << "TALLER" << "taller" << false << false;
+    QTest::newRow("unknown user") << "NADIE" << "x" << false << false;
+    QTest::newRow("quotes do not skip the password") << "x' OR '1'='1" << "" << false << false;
+    QTest::newRow("quotes in the password") << "ADMIN" << "' OR '1'='1" << false << true;
+    QTest::newRow("the administration database's prefix is part of the name")
         << "JUAN@Admin_" << "juan" << false << false;
 }
 
@@ -114,9 +114,9 @@ void TstSesion::administradorAlAbrir_data()
 {
     QTest::addColumn<QString>("usuario");
     QTest::addColumn<bool>("esAdmin");
-    QTest::newRow("ADMIN administra") << "ADMIN" << true;
-    QTest::newRow("JUAN no") << "JUAN" << false;
-    QTest::newRow("nombre con comilla no") << "ADMIN' OR '1'='1" << false;
+    QTest::newRow("ADMIN administers") << "ADMIN" << true;
+    QTest::newRow("JUAN does not") << "JUAN" << false;
+    QTest::newRow("name with a quote does not") << "ADMIN' OR '1'='1" << false;
 }
 
 void TstSesion::administradorAlAbrir()
@@ -153,13 +153,13 @@ void TstSesion::ingresoYEgreso_data()
     QTest::addColumn<QString>("usuario");
     QTest::addColumn<QString>("login");
     QTest::addColumn<QString>("fila");
-    QTest::newRow("con permiso en el menú") << "ADMIN" << "EMPRESA" << "ADMIN|DEFCONSULTAS|DEFINICIÓN DE CONSULTAS|25/03/24 14:07|ADMIN";
-    QTest::newRow("sin permiso, login de la base") << "MARTA" << "EMPRESA" << "MARTA|DEFCONSULTAS|DEFCONSULTAS|25/03/24 14:07|MARTA";
-    QTest::newRow("sin permiso, otro login") << "MARTA" << "OTRO" << "MARTA|DEFCONSULTAS||25/03/24 14:07|MARTA";
-    QTest::newRow("comilla en el nombre") << "O'Brien" << "EMPRESA" << "OBRIEN|DEFCONSULTAS|DEFCONSULTAS|25/03/24 14:07|OBrien";
+    QTest::newRow("with permission in the menu") << "ADMIN" << "EMPRESA" << "ADMIN|DEFCONSULTAS|DEFINICIÓN DE CONSULTAS|25/03/24 14:07|ADMIN";
+    QTest::newRow("without permission, the database's login") << "MARTA" << "EMPRESA" << "MARTA|DEFCONSULTAS|DEFCONSULTAS|25/03/24 14:07|MARTA";
+    QTest::newRow("without permission, another login") << "MARTA" << "OTRO" << "MARTA|DEFCONSULTAS||25/03/24 14:07|MARTA";
+    QTest::newRow("quote in the name") << "O'Brien" << "EMPRESA" << "OBRIEN|DEFCONSULTAS|DEFCONSULTAS|25/03/24 14:07|OBrien";
     // The login trims the name; the row keeps it as compared, and never wider than its column.
-    QTest::newRow("blancos al final") << "MARTA   " << "EMPRESA" << "MARTA|DEFCONSULTAS|DEFCONSULTAS|25/03/24 14:07|MARTA";
-    QTest::newRow("nombre más largo que la columna")
+    QTest::newRow("trailing blanks") << "MARTA   " << "EMPRESA" << "MARTA|DEFCONSULTAS|DEFCONSULTAS|25/03/24 14:07|MARTA";
+    QTest::newRow("name longer than the column")
         << QString(60, u'x') << "EMPRESA"
         << QString(50, u'X') + QStringLiteral("|DEFCONSULTAS|DEFCONSULTAS|25/03/24 14:07|") + QString(50, u'x');
 }

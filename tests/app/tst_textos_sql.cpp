@@ -44,33 +44,33 @@ void TstTextosSql::oracle_data()
     QTest::addColumn<QString>("entrada");
     QTest::addColumn<QString>("salida");
     const QString ora = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=VENTAS;");
-    QTest::newRow("no Oracle: sin cambios") << "PROVIDER=SQLOLEDB;" << "SELECT top 10 * FROM T" << "SELECT top 10 * FROM T";
-    QTest::newRow("una palabra len") << ora << "len" << "LENGTH";
-    QTest::newRow("una palabra LEN(X)") << ora << "LEN(X)" << "LEN(X)";
-    QTest::newRow("top con where y order")
+    QTest::newRow("not Oracle: unchanged") << "PROVIDER=SQLOLEDB;" << "SELECT top 10 * FROM T" << "SELECT top 10 * FROM T";
+    QTest::newRow("the single word len") << ora << "len" << "LENGTH";
+    QTest::newRow("the single word LEN(X)") << ora << "LEN(X)" << "LEN(X)";
+    QTest::newRow("top with where and order")
         << ora << "SELECT top 10 CODIGO FROM MA_CLIENTES WHERE ACTIVO = 1 ORDER BY CODIGO"
         << "SELECT  CODIGO FROM MA_CLIENTES WHERE ACTIVO = 1    AND ROWNUM <= 10  ORDER BY CODIGO";
-    QTest::newRow("top sin where") << ora << "SELECT TOP 5 * FROM T" << "SELECT  * FROM T  WHERE ROWNUM <= 5  ";
-    QTest::newRow("top con group by")
+    QTest::newRow("top without where") << ora << "SELECT TOP 5 * FROM T" << "SELECT  * FROM T  WHERE ROWNUM <= 5  ";
+    QTest::newRow("top with group by")
         << ora << "SELECT top 3 A, COUNT(*) FROM T GROUP BY A"
         << "SELECT  A, COUNT(*) FROM T    WHERE ROWNUM <= 3  GROUP BY A ";
-    QTest::newRow("sin top queda igual") << ora << "SELECT A FROM T" << "SELECT A FROM T";
-    QTest::newRow("LEN con blancos") << ora << "SELECT LEN (A), LEN    (B) FROM T" << "SELECT LENGTH(A), LENGTH(B) FROM T";
-    QTest::newRow("LEN al comienzo no") << ora << "LEN(A) FROM T" << "LEN(A) FROM T";
-    QTest::newRow("corchetes") << ora << "SELECT [MI CAMPO] FROM T" << "SELECT \"MI CAMPO\" FROM T";
-    QTest::newRow("fecha entre comillas")
+    QTest::newRow("without top stays the same") << ora << "SELECT A FROM T" << "SELECT A FROM T";
+    QTest::newRow("LEN with blanks") << ora << "SELECT LEN (A), LEN    (B) FROM T" << "SELECT LENGTH(A), LENGTH(B) FROM T";
+    QTest::newRow("LEN at the very start is not translated") << ora << "LEN(A) FROM T" << "LEN(A) FROM T";
+    QTest::newRow("brackets") << ora << "SELECT [MI CAMPO] FROM T" << "SELECT \"MI CAMPO\" FROM T";
+    QTest::newRow("quoted date")
         << ora << "SELECT * FROM T WHERE F = '25/03/2024' OR G = '25/03/2024' OR H = 'ABC'"
         << "SELECT * FROM T WHERE F = TO_DATE('25/03/2024','DD/MM/YYYY') OR G = TO_DATE('25/03/2024','DD/MM/YYYY') OR H = 'ABC'";
-    QTest::newRow("TO_DATE ya escrito")
+    QTest::newRow("TO_DATE already written")
         << ora << "SELECT * FROM T WHERE F = TO_DATE('01/02/2024','DD/MM/YYYY')"
         << "SELECT * FROM T WHERE F = TO_DATE('01/02/2024','DD/MM/YYYY')";
-    QTest::newRow("charindex y convert")
+    QTest::newRow("charindex and convert")
         << ora << "SELECT Charindex('a',B), CONVERT(INT, C), CONVERT(NVARCHAR, F, 103) FROM T"
         << "SELECT InStr('a',B), TO_NUMBER( C), TO_CHAR( F, 'DD/MM/YYYY') FROM T";
-    QTest::newRow("vacíos a IS NULL")
+    QTest::newRow("empty texts to IS NULL")
         << ora << "SELECT A FROM T WHERE A = '' AND B=''" << "SELECT A FROM T WHERE A  IS NULL  AND B IS NULL ";
-    QTest::newRow("103 fuera de TO_CHAR queda") << ora << "SELECT A FROM T WHERE X = 103" << "SELECT A FROM T WHERE X = 103";
-    QTest::newRow("substring e isnull")
+    QTest::newRow("103 outside TO_CHAR stays") << ora << "SELECT A FROM T WHERE X = 103" << "SELECT A FROM T WHERE X = 103";
+    QTest::newRow("substring and isnull")
         << ora << "SELECT SUBSTRING(A,1,2), ISNULL(B,0) FROM T" << "SELECT SUBSTR(A,1,2), NVL(B,0) FROM T";
 }
 
@@ -95,10 +95,10 @@ void TstTextosSql::topOracle_data()
     QTest::addColumn<QString>("conexion");
     QTest::addColumn<QString>("entrada");
     QTest::addColumn<QString>("salida");
-    QTest::newRow("SQL Server sin cambios") << "PROVIDER=SQLOLEDB;" << "SELECT top 1 * FROM T" << "SELECT top 1 * FROM T";
+    QTest::newRow("SQL Server unchanged") << "PROVIDER=SQLOLEDB;" << "SELECT top 1 * FROM T" << "SELECT top 1 * FROM T";
     QTest::newRow("oracle") << "provider=oraoledb.oracle.1;" << "SELECT top 1 * FROM Control_Acceso ORDER BY ID DESC"
                             << "SELECT  *  FROM Control_Acceso ORDER BY ID DESC WHERE ROWNUM <=  1 ";
-    QTest::newRow("una palabra") << "oracle" << "len" << "LENGTH";
+    QTest::newRow("a single word") << "oracle" << "len" << "LENGTH";
 }
 
 void TstTextosSql::topOracle()
@@ -117,28 +117,28 @@ void TstTextosSql::sinonimos_data()
     QTest::addColumn<bool>("confidencial");
     QTest::addColumn<QString>("entrada");
     QTest::addColumn<QString>("salida");
-    QTest::newRow("administrador solo quita el prefijo")
+    QTest::newRow("administrator only loses the prefix")
         << true << false << "SELECT * FROM @admin_MA_CUENTAS " << "SELECT * FROM MA_CUENTAS ";
-    QTest::newRow("cuentas con blanco") << false << false << "SELECT * FROM MA_CUENTAS WHERE X=1"
+    QTest::newRow("accounts followed by a blank") << false << false << "SELECT * FROM MA_CUENTAS WHERE X=1"
                                         << "SELECT * FROM SS_MA_CUENTAS WHERE X=1";
-    QTest::newRow("cuentas al final no") << false << false << "SELECT * FROM MA_CUENTAS" << "SELECT * FROM MA_CUENTAS";
-    QTest::newRow("cuentas con punto, paréntesis, coma y llave")
+    QTest::newRow("accounts at the very end are not") << false << false << "SELECT * FROM MA_CUENTAS" << "SELECT * FROM MA_CUENTAS";
+    QTest::newRow("accounts with dot, parenthesis, comma and brace")
         << false << false << "SELECT MA_CUENTAS.A,(MA_CUENTAS.B),{MA_CUENTAS.C} FROM T,MA_CUENTAS.X"
         << "SELECT SS_MA_CUENTAS.A,(SS_MA_CUENTAS.B),{SS_MA_CUENTAS.C} FROM T,SS_MA_CUENTAS.X";
-    QTest::newRow("cuentas de la base administradora")
+    QTest::newRow("accounts of the administration database")
         << false << false << "SELECT * FROM @Admin_MA_CUENTAS JOIN MA_CUENTAS ON 1=1"
         << "SELECT * FROM MA_CUENTAS JOIN MA_CUENTAS ON 1=1";
-    QTest::newRow("asientos sin confidencialidad") << false << false << "SELECT * FROM MV_ASIENTOS WHERE V_TA_CAJAS "
+    QTest::newRow("journal entries without confidentiality") << false << false << "SELECT * FROM MV_ASIENTOS WHERE V_TA_CAJAS "
                                                    << "SELECT * FROM MV_ASIENTOS WHERE V_TA_CAJAS ";
-    QTest::newRow("asientos con confidencialidad") << false << true << "SELECT * FROM MV_ASIENTOS "
+    QTest::newRow("journal entries with confidentiality") << false << true << "SELECT * FROM MV_ASIENTOS "
                                                    << "SELECT * FROM SS_MV_ASIENTOS ";
-    QTest::newRow("depósitos, familias y cajas")
+    QTest::newRow("warehouses, families and cash desks")
         << false << false << "SELECT * FROM V_TA_DEPOSITO ,(V_TA_FAMILIAS.A) , V_TA_CAJAS "
         << "SELECT * FROM SS_V_TA_DEPOSITO ,(SS_V_TA_FAMILIAS.A) , SS_V_TA_CAJAS ";
-    QTest::newRow("diario y diario por centro de costo")
+    QTest::newRow("journal and journal by cost centre")
         << false << false << "SELECT * FROM AC_CUENTASDIARIO , AC_CUENTASDIARIO_CCOSTO "
         << "SELECT * FROM SS_AC_CUENTASDIARIO , SS_AC_CUENTAS_DIARIO_CCOSTO ";
-    QTest::newRow("minúsculas") << false << false << "select * from ma_cuentas " << "select * from SS_MA_CUENTAS ";
+    QTest::newRow("lower case") << false << false << "select * from ma_cuentas " << "select * from SS_MA_CUENTAS ";
 }
 
 void TstTextosSql::sinonimos()
@@ -187,16 +187,16 @@ void TstTextosSql::sqlValue_data()
     QTest::addColumn<QVariant>("valor");
     QTest::addColumn<QString>("marca");
     QTest::addColumn<QString>("literal");
-    QTest::newRow("número con coma regional") << QVariant(QStringLiteral("12,5")) << "@" << "12.5";
-    QTest::newRow("número nulo es cero") << QVariant() << "@" << "0";
-    QTest::newRow("número entero") << QVariant(1234) << "@" << "1234";
-    QTest::newRow("número no numérico") << QVariant(QStringLiteral("abc")) << "@" << "0";
-    QTest::newRow("texto") << QVariant(QStringLiteral("JUAN")) << "'" << "'JUAN'";
-    QTest::newRow("texto nulo sin comillas") << QVariant() << "'" << "NULL";
-    QTest::newRow("apóstrofo duplicado") << QVariant(QStringLiteral("O'Brien")) << "'" << "'O''Brien'";
-    QTest::newRow("intento de inyección") << QVariant(QStringLiteral("x' OR '1'='1")) << "'"
+    QTest::newRow("number with the regional comma") << QVariant(QStringLiteral("12,5")) << "@" << "12.5";
+    QTest::newRow("null number is zero") << QVariant() << "@" << "0";
+    QTest::newRow("whole number") << QVariant(1234) << "@" << "1234";
+    QTest::newRow("number that is not numeric") << QVariant(QStringLiteral("abc")) << "@" << "0";
+    QTest::newRow("text") << QVariant(QStringLiteral("JUAN")) << "'" << "'JUAN'";
+    QTest::newRow("null text without quotes") << QVariant() << "'" << "NULL";
+    QTest::newRow("apostrophe doubled") << QVariant(QStringLiteral("O'Brien")) << "'" << "'O''Brien'";
+    QTest::newRow("injection attempt") << QVariant(QStringLiteral("x' OR '1'='1")) << "'"
                                           << "'x'' OR ''1''=''1'";
-    QTest::newRow("otra marca") << QVariant(QStringLiteral("GETDATE()")) << "" << "GETDATE()";
+    QTest::newRow("another mark") << QVariant(QStringLiteral("GETDATE()")) << "" << "GETDATE()";
 }
 
 void TstTextosSql::sqlValue()

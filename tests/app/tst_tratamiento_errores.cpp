@@ -44,23 +44,23 @@ void TstTratamientoErrores::lineaDelLog_data()
     QTest::addColumn<QByteArray>("linea");
     QTest::addColumn<QString>("titulo");
 
-    QTest::newRow("aplicación, ignorar")
+    QTest::newRow("application, ignore")
         << false << 18 << "Cfg" << int(DialogoOperador::vbIgnore)
         << QByteArray("03-25-2024 14:07:55 Rutina: - Cfg Mensaje Ha ocurrido el Siguiente Error (13) Type mismatch Respondi\xF3 : Ignorar\r\n")
         << "DefConsultas - Cfg Aviso al operador!!! - 2 ";
-    QTest::newRow("datos, reintentar")
+    QTest::newRow("data, retry")
         << true << 18 << "AbrirRecordset" << int(DialogoOperador::vbRetry)
         << QByteArray("03-25-2024 14:07:55 Rutina: - AbrirRecordset Mensaje Ha ocurrido el Siguiente Error (13) Type mismatch Respondi\xF3 : Reintentar\r\n")
         << "DefConsultas - AbrirRecordset Aviso al operador!!! - 5 ";
-    QTest::newRow("sin rutina: dos blancos")
+    QTest::newRow("no routine: two blanks")
         << false << 18 << "" << int(DialogoOperador::vbAbort)
         << QByteArray("03-25-2024 14:07:55 Rutina:  Mensaje Ha ocurrido el Siguiente Error (13) Type mismatch Respondi\xF3 : Abortar\r\n")
         << "DefConsultas Aviso al operador!!! - 2 ";
-    QTest::newRow("solo aceptar: respuesta vacía")
+    QTest::newRow("OK only: empty answer")
         << true << 16 << "X" << int(DialogoOperador::vbOK)
         << QByteArray("03-25-2024 14:07:55 Rutina: - X Mensaje Ha ocurrido el Siguiente Error (13) Type mismatch Respondi\xF3 : \r\n")
         << "DefConsultas - X Aviso al operador!!! - 5 ";
-    QTest::newRow("sí en Windows-1252")
+    QTest::newRow("yes in Windows-1252")
         << false << 4 << "Y" << int(DialogoOperador::vbYes)
         << QByteArray("03-25-2024 14:07:55 Rutina: - Y Mensaje Ha ocurrido el Siguiente Error (13) Type mismatch Respondi\xF3 : S\xED\r\n")
         << "DefConsultas - Y Aviso al operador!!! - 2 ";
@@ -123,9 +123,9 @@ void TstTratamientoErrores::rutaDelLogDeAplicacion_data()
     QTest::addColumn<QString>("temp");
     QTest::addColumn<bool>("conTmp");
     QTest::addColumn<bool>("enTmp");
-    QTest::newRow("TEMP y TMP: va a TMP") << "/no/importa" << true << true;
-    QTest::newRow("TEMP vacío y TMP: carpeta del sistema") << "" << true << false;
-    QTest::newRow("TEMP sin TMP: carpeta del sistema") << "/no/importa" << false << false;
+    QTest::newRow("TEMP and TMP: goes to TMP") << "/no/importa" << true << true;
+    QTest::newRow("empty TEMP and TMP: system folder") << "" << true << false;
+    QTest::newRow("TEMP without TMP: system folder") << "/no/importa" << false << false;
 }
 
 void TstTratamientoErrores::rutaDelLogDeAplicacion()

@@ -93,25 +93,25 @@ void TstConfiguracion::sentencias_data()
     QTest::addColumn<QString>("esperada");
     gTablaConfiguracion = QStringLiteral("ta_configuracion");
     namespace S = SentenciasConfiguracion;
-    QTest::newRow("Cfg en DATOS") << S::Cfg(QStringLiteral("TopConsArt"), QStringLiteral("DATOS"))
+    QTest::newRow("Cfg in DATOS") << S::Cfg(QStringLiteral("TopConsArt"), QStringLiteral("DATOS"))
                                   << "SELECT VALOR, valoraux FROM ta_configuracion with(nolock)  WHERE CLAVE = 'TopConsArt'";
-    QTest::newRow("Cfg con Datos en minúsculas") << S::Cfg(QStringLiteral(" THEME "), QStringLiteral("Datos"))
+    QTest::newRow("Cfg with Datos in lower case") << S::Cfg(QStringLiteral(" THEME "), QStringLiteral("Datos"))
                                                  << "SELECT VALOR, valoraux FROM ta_configuracion with(nolock)  WHERE CLAVE = 'THEME'";
-    QTest::newRow("Cfg de otro grupo") << S::Cfg(QStringLiteral("TimeOut"), QStringLiteral("BaseDeDatos"))
+    QTest::newRow("Cfg of another group") << S::Cfg(QStringLiteral("TimeOut"), QStringLiteral("BaseDeDatos"))
                                        << "SELECT VALOR, valoraux FROM ta_configuracion with(nolock)  WHERE CLAVE = 'TimeOut' AND GRUPO ='BaseDeDatos'";
-    QTest::newRow("CfgAux sin valor") << S::CfgAux(QStringLiteral("ConsultaArticuloConImagen"), {})
+    QTest::newRow("CfgAux without a value") << S::CfgAux(QStringLiteral("ConsultaArticuloConImagen"), {})
                                       << "SELECT VALOR, valoraux FROM ta_configuracion with(nolock)  WHERE CLAVE = 'ConsultaArticuloConImagen'";
-    QTest::newRow("CfgAux de clave de fecha en mayúsculas") << S::CfgAux(QStringLiteral("[fecha desde]"), QStringLiteral("x"))
+    QTest::newRow("CfgAux of a date key, all in upper case") << S::CfgAux(QStringLiteral("[fecha desde]"), QStringLiteral("x"))
                                                             << "SELECT VALOR, VALORAUX FROM TA_CONFIGURACION WITH(NOLOCK)  WHERE CLAVE = '[FECHA DESDE]' AND VALOR = 'X'";
     QTest::newRow("CfgKV") << S::CfgKV(QStringLiteral("TimeOut"))
                            << "SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'TimeOut'";
-    QTest::newRow("GrabaDfg sin recortar la clave") << S::GrabaDfg(QStringLiteral(" k "), QStringLiteral("DATOS"))
+    QTest::newRow("GrabaDfg without trimming the key") << S::GrabaDfg(QStringLiteral(" k "), QStringLiteral("DATOS"))
                                                     << "SELECT * FROM ta_configuracion with(nolock)  WHERE CLAVE = ' k '";
-    QTest::newRow("GrabaDfg de otro grupo") << S::GrabaDfg(QStringLiteral("k"), QStringLiteral("G"))
+    QTest::newRow("GrabaDfg of another group") << S::GrabaDfg(QStringLiteral("k"), QStringLiteral("G"))
                                             << "SELECT * FROM ta_configuracion with(nolock)  WHERE CLAVE = 'k' AND GRUPO = 'G'";
     QTest::newRow("GrabaCfgKV") << S::GrabaCfgKV(QStringLiteral("TimeOut"))
                                 << "SELECT * FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'TimeOut'";
-    QTest::newRow("lector del editor") << S::CfgDefConsultas(QStringLiteral(" TopConsArt "))
+    QTest::newRow("the editor's reader") << S::CfgDefConsultas(QStringLiteral(" TopConsArt "))
                                        << "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TopConsArt'";
 }
 
@@ -171,9 +171,9 @@ void TstConfiguracion::tiempoDeEspera_data()
     QTest::addColumn<QString>("fila");
     QTest::addColumn<int>("tiempo");
     QTest::addColumn<QString>("despues");
-    QTest::newRow("treinta") << "('BaseDeDatos', 'TimeOut', '30', NULL)" << 30 << "BaseDeDatos|TIMEOUT|30";
-    QTest::newRow("sin fila se crea en cero") << "" << 45 << "BaseDeDatos|TIMEOUT|0";
-    QTest::newRow("no numérico") << "('BaseDeDatos', 'TimeOut', 'mucho', NULL)" << 45 << "BaseDeDatos|TIMEOUT|0";
+    QTest::newRow("thirty") << "('BaseDeDatos', 'TimeOut', '30', NULL)" << 30 << "BaseDeDatos|TIMEOUT|30";
+    QTest::newRow("no row: created at zero") << "" << 45 << "BaseDeDatos|TIMEOUT|0";
+    QTest::newRow("not numeric") << "('BaseDeDatos', 'TimeOut', 'mucho', NULL)" << 45 << "BaseDeDatos|TIMEOUT|0";
 }
 
 void TstConfiguracion::tiempoDeEspera()

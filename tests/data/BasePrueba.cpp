@@ -40,7 +40,7 @@ QString Filas(db::Recordset &rs)
 {
     QStringList filas;
     if (rs.State() == db::adStateClosed)
-        return QStringLiteral("(cerrado)");
+        return QStringLiteral("(closed)");
     for (; !rs.Eof(); rs.MoveNext()) {
         QStringList celdas;
         for (int i = 0; i < rs.Fields().Count(); ++i) {
@@ -87,7 +87,7 @@ QString Describir(const db::Connection &cn, const ErrorEjecucion &e)
 {
     QString s = QStringLiteral("error %1: %2").arg(e.Number).arg(e.Description);
     for (const db::Error &x : cn.Errors().Entradas())
-        s += QStringLiteral("\n  [%1] nativo %2: %3").arg(x.SQLState).arg(x.NativeError).arg(x.Description);
+        s += QStringLiteral("\n  [%1] native %2: %3").arg(x.SQLState).arg(x.NativeError).arg(x.Description);
     return s;
 }
 
@@ -96,7 +96,7 @@ QString CrearDemo(const QString &programa, const QString &carpeta, int filas)
     QProcess demo;
     demo.start(programa, {carpeta, QString::number(filas)});
     if (!demo.waitForFinished(120000))
-        return QStringLiteral("crear_demo no terminó");
+        return QStringLiteral("crear_demo did not finish");
     if (demo.exitStatus() != QProcess::NormalExit || demo.exitCode() != 0)
         return QString::fromLocal8Bit(demo.readAllStandardError());
     return {};
@@ -106,18 +106,18 @@ QString AbrirEmpresaDemo(const QString &plantilla, const QString &carpetaAplicac
 {
     const QString datos = carpetaAplicacion + QStringLiteral("datos/");
     if (!QDir().mkpath(datos))
-        return QStringLiteral("no se pudo crear ") + datos;
+        return QStringLiteral("could not create ") + datos;
     for (const QString &base : {QStringLiteral("EMPRESA.db"), QStringLiteral("KV_ESTADISTICAS.db")}) {
         QFile::remove(datos + base);
         if (!QFile::copy(QDir(plantilla).filePath(base), datos + base))
-            return QStringLiteral("no se pudo copiar ") + base;
+            return QStringLiteral("could not copy ") + base;
     }
     DB_Dll &db = DB_Dll::Compartido();
     db = DB_Dll{};
     db.gServidor = QStringLiteral("LOCAL");
     db.gDBName = db.gUsuario = db.gUserPassWord = QStringLiteral("EMPRESA");
     db.OpenServerADODB(false, 3, {}, true, true);
-    return db.gOpenFlag ? QString() : QStringLiteral("no se abrió EMPRESA");
+    return db.gOpenFlag ? QString() : QStringLiteral("EMPRESA did not open");
 }
 
 }

@@ -67,6 +67,6 @@ QString Describir(const db::Connection &cn, const ErrorEjecucion &e);
             lanzo_ = true;                                                                          \
             capturado = e_;                                                                         \
         }                                                                                           \
-        QVERIFY2(lanzo_, #sentencia " no falló");                                                   \
+        QVERIFY2(lanzo_, #sentencia " did not fail");                                               \
         QCOMPARE(capturado.Number, qint32(numero));                                                 \
     } while (false)

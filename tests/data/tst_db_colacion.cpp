@@ -109,7 +109,7 @@ void TstDbColacion::columnasConColacionPropia()
 void TstDbColacion::elShellLeePeroNoEscribe()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
-        QSKIP("Falta el shell sqlite3");
+        QSKIP("The sqlite3 shell is missing");
     // Rows read as they are; a comparison names a stock collation.
     const auto [leyo, filas] = Shell(m_archivo, QStringLiteral("SELECT NOMBRE FROM MA_PERSONAS NOT INDEXED ORDER BY CODIGO"));
     QVERIFY(leyo);
@@ -135,7 +135,7 @@ void TstDbColacion::elShellLeePeroNoEscribe()
 void TstDbColacion::elControladorOdbcLeePeroNoEscribe()
 {
     if (!prueba::HayOdbcSqlite())
-        QSKIP("Falta el controlador ODBC de SQLite");
+        QSKIP("The SQLite ODBC driver is missing");
     Connection cn;
     QVERIFY_DB(cn, cn.Open(prueba::CadenaSqlServer(prueba::kServidorOdbc, QStringLiteral("EMPRESA"))));
     Recordset rs;

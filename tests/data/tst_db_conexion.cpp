@@ -55,8 +55,8 @@ private:
 void TstDbConexion::initTestCase_data()
 {
     QTest::addColumn<QString>("servidor");
-    QTest::newRow("sqlite directo") << QStringLiteral("LOCAL");
-    QTest::newRow("sqlite por odbc") << QStringLiteral("PRUEBAODBC");
+    QTest::newRow("sqlite direct") << QStringLiteral("LOCAL");
+    QTest::newRow("sqlite through odbc") << QStringLiteral("PRUEBAODBC");
 }
 
 QString TstDbConexion::cadena(const QString &base) const
@@ -69,7 +69,7 @@ void TstDbConexion::init()
 {
     QFETCH_GLOBAL(QString, servidor);
     if (servidor == QLatin1String("PRUEBAODBC") && !prueba::HayOdbcSqlite())
-        QSKIP("El controlador ODBC de SQLite (libsqliteodbc) no está instalado");
+        QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
     m_entorno = std::make_unique<EntornoPrueba>();
     prueba::RegistrarServidorOdbc(m_entorno->carpeta());
     m_archivo = prueba::CrearBase(m_entorno->carpeta() + QStringLiteral("datos"), QStringLiteral("EMPRESA"));
@@ -161,14 +161,14 @@ void TstDbConexion::camposConTipoTamanoYNulo_data()
 
     QTest::newRow("varchar") << "CODIGO" << int(adVarChar) << 10 << QVariant(QStringLiteral("C001"))
                              << QVariant(QStringLiteral("C003"));
-    QTest::newRow("texto vacío no es nulo") << "RAZON_SOCIAL" << int(adVarChar) << 40
+    QTest::newRow("empty text is not null") << "RAZON_SOCIAL" << int(adVarChar) << 40
                                             << QVariant(QStringLiteral("Ferretería Norte")) << QVariant(QString(""));
     QTest::newRow("money") << "SALDO" << int(adCurrency) << 8 << QVariant(1500.5) << QVariant(0.0);
-    QTest::newRow("decimal nulo") << "LIMITE" << int(adNumeric) << 19 << QVariant(2000.0) << QVariant();
+    QTest::newRow("null decimal") << "LIMITE" << int(adNumeric) << 19 << QVariant(2000.0) << QVariant();
     QTest::newRow("datetime") << "ALTA" << int(adDBTimeStamp) << 16
                               << QVariant(QDateTime(QDate(2024, 3, 1), QTime(10, 0))) << QVariant();
     QTest::newRow("bit") << "Dada_De_Baja" << int(adBoolean) << 2 << QVariant(false) << QVariant(false);
-    QTest::newRow("int nulo") << "VISITAS" << int(adInteger) << 4 << QVariant(3) << QVariant();
+    QTest::newRow("null int") << "VISITAS" << int(adInteger) << 4 << QVariant(3) << QVariant();
 }
 
 void TstDbConexion::camposConTipoTamanoYNulo()
@@ -376,19 +376,19 @@ void TstDbConexion::erroresComoLosDelServidor_data()
     QTest::addColumn<int>("nativo");
     QTest::addColumn<QString>("enDescripcion");
 
-    QTest::newRow("clave duplicada") << "INSERT INTO MA_CLIENTES (CODIGO, RAZON_SOCIAL) VALUES ('c001', 'Otra')"
+    QTest::newRow("duplicate key") << "INSERT INTO MA_CLIENTES (CODIGO, RAZON_SOCIAL) VALUES ('c001', 'Otra')"
                                      << int(Errores::ViolacionIntegridad) << 2627 << "UNIQUE";
-    QTest::newRow("clave foránea") << "INSERT INTO MV_PEDIDOS (CODIGO) VALUES ('ZZZ')"
+    QTest::newRow("foreign key") << "INSERT INTO MV_PEDIDOS (CODIGO) VALUES ('ZZZ')"
                                    << int(Errores::ViolacionIntegridad) << 547 << "FOREIGN KEY";
-    QTest::newRow("nulo no permitido") << "INSERT INTO MA_CLIENTES (CODIGO) VALUES ('C009')"
+    QTest::newRow("null not allowed") << "INSERT INTO MA_CLIENTES (CODIGO) VALUES ('C009')"
                                        << int(Errores::ViolacionIntegridad) << 515 << "NOT NULL";
-    QTest::newRow("texto más largo que la columna")
+    QTest::newRow("text longer than the column")
         << "UPDATE MA_CLIENTES SET CODIGO = 'C0000000001' WHERE CODIGO = 'C003'" << int(Errores::DatosTruncados) << 8152
         << "LARGO_CODIGO";
-    QTest::newRow("tabla inexistente") << "SELECT * FROM MA_NADA" << int(Errores::TablaInexistente) << 208
+    QTest::newRow("missing table") << "SELECT * FROM MA_NADA" << int(Errores::TablaInexistente) << 208
                                        << "MA_NADA";
-    QTest::newRow("sintaxis") << "SELEC * FROM MA_CLIENTES" << int(Errores::ErrorEnComando) << 102 << "syntax";
-    QTest::newRow("función sin equivalente") << "SELECT DATEADD(d, 1, ALTA) FROM MA_CLIENTES"
+    QTest::newRow("syntax") << "SELEC * FROM MA_CLIENTES" << int(Errores::ErrorEnComando) << 102 << "syntax";
+    QTest::newRow("function without an equivalent") << "SELECT DATEADD(d, 1, ALTA) FROM MA_CLIENTES"
                                              << int(Errores::ErrorEnComando) << 102 << "DATEADD";
 }
 
@@ -437,7 +437,7 @@ void TstDbConexion::sentenciaQueExcedeElTiempo()
 {
     QFETCH_GLOBAL(QString, servidor);
     if (servidor != QLatin1String("LOCAL"))
-        QSKIP("El controlador ODBC de SQLite no interrumpe una sentencia por tiempo");
+        QSKIP("The SQLite ODBC driver does not interrupt a statement on a time-out");
     Connection &cn = *m_cn;
     cn.SetCommandTimeout(1);
     QElapsedTimer reloj;
@@ -459,7 +459,7 @@ void TstDbConexion::abrirMientrasOtroEscribe()
 {
     QFETCH_GLOBAL(QString, servidor);
     if (servidor != QLatin1String("LOCAL"))
-        QSKIP("El controlador ODBC de SQLite tiene su propia espera");
+        QSKIP("The SQLite ODBC driver has a wait of its own");
     m_cn->Close();
     sqlite3 *otro = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(m_archivo).constData(), &otro), SQLITE_OK);

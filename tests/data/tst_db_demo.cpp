@@ -88,7 +88,7 @@ void TstDbDemo::tieneLasTablasYVistasDelPrograma()
     QVERIFY_DB(m_cn, rs = m_cn.Execute(QStringLiteral("SELECT TOP 1 * FROM ") + nombre));
     QVERIFY2(!rs.Eof() || nombre.startsWith(QLatin1String("AUX_ERR")) || nombre.contains(QLatin1String("FALTANTES"))
                  || nombre.contains(QLatin1String("Control_Acceso")) || nombre.contains(QLatin1String("CPTEACCIONES")),
-             qPrintable(nombre + QStringLiteral(" no tiene filas")));
+             qPrintable(nombre + QStringLiteral(" has no rows")));
 }
 
 void TstDbDemo::consultasDelPrograma_data()
@@ -96,26 +96,26 @@ void TstDbDemo::consultasDelPrograma_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("filas");
 
-    QTest::newRow("cantidad de clientes de la consulta por defecto")
+    QTest::newRow("customers of the default lookup")
         << "SELECT COUNT(*) FROM (SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE "
            "Dada_De_Baja = 0 ORDER BY RAZON_SOCIAL) X"
         << "377";
-    QTest::newRow("raíz y padre en el árbol de familias")
+    QTest::newRow("root and parent in the family tree")
         << "SELECT IdFamilia, relative FROM (SELECT     TOP 100 PERCENT IdFamilia, Descripcion, (SELECT     TOP 1 "
            "idfamilia FROM v_ta_familias a   Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < "
            "Len(LTrim(RTrim(b.IdFamilia))))  ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where "
            "IdFamilia<>'' ORDER BY IdFamilia) X WHERE IdFamilia IN ('01', '0203', '020302')"
         << "01|NULL;0203|02;020302|0203";
-    QTest::newRow("unidad de negocio con blancos") << "SELECT TOP 1 * FROM v_ta_unidadNegocio with(nolock)  WHERE "
+    QTest::newRow("business unit with blanks") << "SELECT TOP 1 * FROM v_ta_unidadNegocio with(nolock)  WHERE "
                                                       "codigo = '   1'"
                                                    << "   1|Distribuidora Veldrano S.A.|30-71234567-8|0001";
-    QTest::newRow("vista ancha de artículos") << "SELECT COUNT(*) FROM (SELECT TOP 1 * FROM VT_MA_ARTICULOS) X"
+    QTest::newRow("wide articles view") << "SELECT COUNT(*) FROM (SELECT TOP 1 * FROM VT_MA_ARTICULOS) X"
                                               << "1";
-    QTest::newRow("faltante informado en la vista")
+    QTest::newRow("shortage reported through the view")
         << "INSERT INTO V_MV_FALTANTES (FechaHora,IdArticulo,Descripcion,Usuario) values('25/03/2024 14:07:55',"
            "'100001','Taladro','ADMIN')\nSELECT IdArticulo, Usuario FROM V_MV_FALTANTES"
         << "100001|ADMIN";
-    QTest::newRow("permiso del administrador")
+    QTest::newRow("the administrator's permission")
         << "SELECT TA_MENU.Nombre FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave  "
            "WHERE (TA_TAREAS.USUARIO = 'admin ') AND (TA_MENU.Proceso LIKE '%DefConsultas%')"
         << "Definición de consultas";

@@ -38,15 +38,15 @@ private:
 void TstDbDialecto::initTestCase_data()
 {
     QTest::addColumn<QString>("servidor");
-    QTest::newRow("sqlite directo") << QStringLiteral("LOCAL");
-    QTest::newRow("sqlite por odbc") << QStringLiteral("PRUEBAODBC");
+    QTest::newRow("sqlite direct") << QStringLiteral("LOCAL");
+    QTest::newRow("sqlite through odbc") << QStringLiteral("PRUEBAODBC");
 }
 
 void TstDbDialecto::init()
 {
     QFETCH_GLOBAL(QString, servidor);
     if (servidor == QLatin1String("PRUEBAODBC") && !prueba::HayOdbcSqlite())
-        QSKIP("El controlador ODBC de SQLite (libsqliteodbc) no está instalado");
+        QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
     m_entorno = std::make_unique<EntornoPrueba>();
     prueba::RegistrarServidorOdbc(m_entorno->carpeta());
     const QString archivo =
@@ -127,121 +127,121 @@ void TstDbDialecto::sentenciasDelSistema_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("filas");
 
-    QTest::newRow("lookup con TOP, condición y orden")
+    QTest::newRow("lookup with TOP, condition and order")
         << "SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 "
            "ORDER BY RAZON_SOCIAL"
         << "almacen sur|C002|NULL;Ropa Perez|C001|Ana;ROPERIA PEÑA|c004|NULL";
-    QTest::newRow("TOP menor que las filas") << "SELECT TOP 2 CODIGO FROM VT_CLIENTES  with(nolock)  ORDER BY CODIGO DESC"
+    QTest::newRow("TOP below the row count") << "SELECT TOP 2 CODIGO FROM VT_CLIENTES  with(nolock)  ORDER BY CODIGO DESC"
                                              << "c004;C003";
-    QTest::newRow("TOP sin orden") << "SELECT TOP 1 * FROM TA_USUARIOS with(nolock)  WHERE SISTEMA = 'vexa'"
+    QTest::newRow("TOP without order") << "SELECT TOP 1 * FROM TA_USUARIOS with(nolock)  WHERE SISTEMA = 'vexa'"
                                    << "ADMIN|VEXA|xyz|true";
-    QTest::newRow("búsqueda F5 con like y blancos como comodín")
+    QTest::newRow("F5 search with like and blanks as wildcards")
         << "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0  and "
            "RAZON_SOCIAL like '%ro%pe%' ORDER BY RAZON_SOCIAL "
         << "Ropa Perez|C001;ROPERIA PEÑA|c004";
-    QTest::newRow("árbol de familias con TOP 1 anidado")
+    QTest::newRow("family tree with a nested TOP 1")
         << "SELECT     TOP 100 PERCENT IdFamilia, Descripcion, (SELECT     TOP 1 idfamilia FROM v_ta_familias a  "
            " Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < Len(LTrim(RTrim(b.IdFamilia)))) "
            " ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY IdFamilia"
         << "01|Bebidas|NULL;0101|Gaseosas|01;0102|Aguas|01;02|Almacen|NULL;0201|Harinas|02;020101|Harina 000|0201";
-    QTest::newRow("like sin distinguir mayúsculas con eñe")
+    QTest::newRow("case-blind like with eñe")
         << "SELECT CODIGO FROM VT_CLIENTES  with(nolock)  WHERE RAZON_SOCIAL like '%peña%' OR RAZON_SOCIAL LIKE 'ALM_C%'"
            " ORDER BY CODIGO"
         << "C002;c004";
-    QTest::newRow("like con escape") << "SELECT COUNT(*) FROM TA_USUARIOS WHERE NOMBRE LIKE 'J!%%' ESCAPE '!'" << "0";
-    QTest::newRow("igualdad sin mayúsculas ni blancos finales")
+    QTest::newRow("like with escape") << "SELECT COUNT(*) FROM TA_USUARIOS WHERE NOMBRE LIKE 'J!%%' ESCAPE '!'" << "0";
+    QTest::newRow("equality blind to case and trailing blanks")
         << "SELECT CODIGO FROM MA_CLIENTES WHERE RAZON_SOCIAL = 'roperia peña' OR CONTACTO = 'LUIS  '" << "C003;c004";
-    QTest::newRow("lectura de configuración en otra letra")
+    QTest::newRow("settings read in another case")
         << "SELECT VALOR, valoraux FROM ta_configuracion with(nolock)  WHERE CLAVE = 'TopConsArt'" << "250|NULL";
-    QTest::newRow("lectura de configuración con grupo")
+    QTest::newRow("settings read with a group")
         << "SELECT VALOR, valoraux FROM ta_configuracion with(nolock)  WHERE CLAVE = 'TIMEOUT' AND GRUPO ='basededatos'"
         << "30|x";
-    QTest::newRow("lectura del editor sin sugerencia")
+    QTest::newRow("the editor's read without a hint")
         << "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'DeshabilitaBusquedaCodigo'" << "SI";
-    QTest::newRow("validación de usuario")
+    QTest::newRow("user validation")
         << "SELECT NOMBRE, SISTEMA FROM TA_USUARIOS WHERE NOMBRE = 'juan' AND (SISTEMA = 'mx200ps' OR SISTEMA = 'VEXA')"
         << "JUAN|MX200PS";
-    QTest::newRow("búsqueda por texto recortado")
+    QTest::newRow("search by trimmed text")
         << "SELECT TOP 1  NOMBRE FROM TA_USUARIOS with(nolock)  WHERE LTRIM(RTRIM(NOMBRE)) ='admin'" << "ADMIN";
-    QTest::newRow("permisos con blanco al final")
+    QTest::newRow("permissions with a trailing blank")
         << "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS  with(nolock) "
            "INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave  WHERE (TA_TAREAS.USUARIO = 'JUAN ') AND "
            "(TA_MENU.Proceso LIKE '%DefConsultas%')"
         << "JUAN|DEFCONSULTAS|T1|Definir consultas";
-    QTest::newRow("máximo de artículos sin códigos con cero")
+    QTest::newRow("highest article, codes starting with zero left out")
         << "SELECT MAX(IDARTICULO) AS MAYOR FROM V_MA_ARTICULOS WHERE  substring(ltrim(idarticulo),1,1)<>'0'" << "100";
-    QTest::newRow("mínimo con sugerencia") << "SELECT MIN(IDARTICULO) AS MENOR FROM V_MA_ARTICULOS  with(nolock) "
+    QTest::newRow("lowest with a hint") << "SELECT MIN(IDARTICULO) AS MENOR FROM V_MA_ARTICULOS  with(nolock) "
                                            << "001";
-    QTest::newRow("fecha del servidor") << "select  getDate() as fecha" << "25/03/2024 14:07:55";
-    QTest::newRow("fecha con estilo 103") << "SELECT CONVERT(NVARCHAR, ALTA, 103) FROM VT_CLIENTES WHERE CODIGO = 'C001'"
+    QTest::newRow("server date") << "select  getDate() as fecha" << "25/03/2024 14:07:55";
+    QTest::newRow("date in style 103") << "SELECT CONVERT(NVARCHAR, ALTA, 103) FROM VT_CLIENTES WHERE CODIGO = 'C001'"
                                           << "01/03/2024";
-    QTest::newRow("funciones de texto")
+    QTest::newRow("text functions")
         << "SELECT CHARINDEX('a', RAZON_SOCIAL), SUBSTRING(RAZON_SOCIAL, 1, 3), LEN('ab  '), ISNULL(CONTACTO, '-'),"
            " LEFT(CODIGO, 2), RIGHT(CODIGO, 2) FROM VT_CLIENTES WHERE CODIGO = 'C002'"
         << "1|alm|2|-|C0|02";
-    QTest::newRow("búsqueda desde una posición y partes de fecha")
+    QTest::newRow("search from a position and date parts")
         << "SELECT CHARINDEX('e', RAZON_SOCIAL, 8), CHARINDEX('x', RAZON_SOCIAL, 2), YEAR(ALTA), MONTH(ALTA)"
            " FROM VT_CLIENTES WHERE CODIGO = 'C001'"
         << "9|0|2024|3";
-    QTest::newRow("más entre textos une")
+    QTest::newRow("plus between texts joins")
         << "SELECT CODIGO + ' - ' + RAZON_SOCIAL, ISNULL(CONTACTO, '') + CODIGO FROM VT_CLIENTES WHERE CODIGO = 'C001'"
         << "C001 - Ropa Perez|AnaC001";
-    QTest::newRow("más entre columnas de texto une")
+    QTest::newRow("plus between text columns joins")
         << "SELECT RAZON_SOCIAL + CODIGO FROM MA_CLIENTES WHERE CODIGO = 'C003'" << "Bazar OesteC003";
-    QTest::newRow("más entre números suma")
+    QTest::newRow("plus between numbers adds")
         << "SELECT Stock + PUNTOPEDIDO + 1, (Stock + 1) * 2 FROM V_MA_ARTICULOS WHERE IDARTICULO = '001'" << "16|22";
-    QTest::newRow("nombres entre corchetes y con dueño")
+    QTest::newRow("bracketed names with an owner")
         << "SELECT [RAZON_SOCIAL] FROM [dbo].[VT_CLIENTES] WHERE [CODIGO] = 'c001'" << "Ropa Perez";
-    QTest::newRow("subconsulta con TOP en la condición")
+    QTest::newRow("subquery with TOP in the condition")
         << "SELECT CODIGO FROM MA_CLIENTES WHERE CODIGO = (SELECT TOP 1 CODIGO FROM MA_CLIENTES ORDER BY CODIGO DESC)"
         << "c004";
-    QTest::newRow("fecha escrita día primero en la condición")
+    QTest::newRow("date written day first in the condition")
         << "SELECT CODIGO FROM VT_CLIENTES WHERE ALTA >= '01/03/2024' AND ALTA < '2/3/2024'" << "C001";
-    QTest::newRow("fecha entre dos literales") << "SELECT CODIGO FROM MA_CLIENTES WHERE ALTA BETWEEN '28/02/2024'"
+    QTest::newRow("date between two literals") << "SELECT CODIGO FROM MA_CLIENTES WHERE ALTA BETWEEN '28/02/2024'"
                                                   " AND '01/03/2024 10:00'"
                                                << "C001";
-    QTest::newRow("fecha escrita en un alta y en un cambio")
+    QTest::newRow("date written by an insert and an update")
         << "INSERT INTO MA_CLIENTES (CODIGO, RAZON_SOCIAL, ALTA) VALUES ('C005', 'Nuevo', '25/03/2024 14:07')\n"
            "UPDATE MA_CLIENTES SET ALTA = '26/03/2024' WHERE CODIGO = 'C003'\n"
            "SELECT CODIGO, ALTA FROM MA_CLIENTES WHERE ALTA > '01/03/2024' ORDER BY CODIGO"
         << "C001|01/03/2024 10:00:00;C003|26/03/2024 00:00:00;C005|25/03/2024 14:07:00";
-    QTest::newRow("texto que parece fecha en columna de texto")
+    QTest::newRow("text that looks like a date in a text column")
         << "SELECT COUNT(*) FROM MA_CLIENTES WHERE CONTACTO = '01/03/2024'" << "0";
-    QTest::newRow("alta de acceso y su número")
+    QTest::newRow("access record inserted and its number")
         << "INSERT INTO Control_Acceso (Maquina,Usuario,Formulario,Tarea,Ingreso,NombreUsuario) VALUES "
            "('PC3','JUAN','DEFCONSULTAS','','25/03/24 14:07','juan')\r\nSELECT @@IDENTITY AS id"
         << "3";
-    QTest::newRow("número con SCOPE_IDENTITY")
+    QTest::newRow("number with SCOPE_IDENTITY")
         << "INSERT INTO Control_Acceso (Maquina) VALUES ('PC4'); SELECT SCOPE_IDENTITY()" << "3";
-    QTest::newRow("cierre del acceso")
+    QTest::newRow("access record closed")
         << "UPDATE CONTROL_ACCESO  SET EGRESO = '25/03/24 15:00' WHERE EGRESO IS NULL AND  ID = 2\n"
            "SELECT id, EGRESO FROM Control_Acceso ORDER BY id"
         << "1|NULL;2|25/03/24 15:00";
-    QTest::newRow("auditoría en la vista")
+    QTest::newRow("audit through the view")
         << " INSERT INTO V_MV_CPTEACCIONES (TC,IdComprobante,IdComplemento,Tipo_accion,FECHAHORA,Usuario,PC,"
            "SYSTEMUSER,Proceso,ProcesoLote,Cuenta) VALUES ('    ','',0,'A','25/03/2024 14:07:55','JUAN','PC1',"
            "'Intento de inicio de sesion fallido','DefConsultas ','','')\nSELECT Tipo_accion, SYSTEMUSER FROM "
            "MV_CPTEACCIONES"
         << "A|Intento de inicio de sesion fallido";
-    QTest::newRow("escritura de configuración")
+    QTest::newRow("settings written")
         << "UPDATE ta_configuracion SET VALOR = 'NO' WHERE CLAVE = 'deshabilitabusquedacodigo'\n"
            "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'DESHABILITABUSQUEDACODIGO'"
         << "NO";
-    QTest::newRow("lote con su transacción confirmada")
+    QTest::newRow("batch with its transaction committed")
         << "BEGIN TRANSACTION \r\r\rINSERT INTO TA_TAREAS VALUES ('ANA', 'T1')\rINSERT INTO TA_TAREAS VALUES ('LUIS',"
            " 'T1')\rCOMMIT TRANSACTION\rSELECT COUNT(*) FROM TA_TAREAS"
         << "3";
-    QTest::newRow("sin acentos: jose halla José")
+    QTest::newRow("accent-blind: jose finds José")
         << "SELECT N FROM NOMBRES WHERE N COLLATE Modern_Spanish_CI_AI like '%jose%'" << "José Pérez";
-    QTest::newRow("sin acentos: mendez halla MÉNDEZ")
+    QTest::newRow("accent-blind: mendez finds MÉNDEZ")
         << "SELECT N FROM NOMBRES WHERE dbo.NOMBRES.N COLLATE Modern_Spanish_CI_AI like 'mendez%'" << "MÉNDEZ";
-    QTest::newRow("sin acentos: peña no es pena")
+    QTest::newRow("accent-blind: peña is not pena")
         << "SELECT N FROM NOMBRES WHERE [N] COLLATE Modern_Spanish_CI_AI like '%peña%'" << "Peña";
-    QTest::newRow("sin acentos: pena no es peña")
+    QTest::newRow("accent-blind: pena is not peña")
         << "SELECT N FROM NOMBRES WHERE N COLLATE Modern_Spanish_CI_AI like 'pena%'" << "Pena";
-    QTest::newRow("lote deshecho") << "BEGIN TRAN\nDELETE FROM TA_TAREAS\nROLLBACK TRAN\nSELECT COUNT(*) FROM TA_TAREAS"
+    QTest::newRow("batch rolled back") << "BEGIN TRAN\nDELETE FROM TA_TAREAS\nROLLBACK TRAN\nSELECT COUNT(*) FROM TA_TAREAS"
                                    << "1";
-    QTest::newRow("sin cuenta de filas") << "SET NOCOUNT ON\nSELECT COUNT(*) FROM TA_USUARIOS" << "3";
+    QTest::newRow("no row count") << "SET NOCOUNT ON\nSELECT COUNT(*) FROM TA_USUARIOS" << "3";
 }
 
 void TstDbDialecto::sentenciasDelSistema()
@@ -250,10 +250,10 @@ void TstDbDialecto::sentenciasDelSistema()
     QFETCH(QString, sql);
     QFETCH(QString, filas);
     if (servidor != QLatin1String("LOCAL") && sql.contains(QLatin1String("getDate")))
-        QSKIP("A través de ODBC la fecha es la del reloj real");
+        QSKIP("Through ODBC the date is the real clock's");
     if (servidor != QLatin1String("LOCAL") && sql.contains(QStringLiteral("ñ"))
         && !sql.contains(QLatin1String("Modern_Spanish_CI_AI")))
-        QSKIP("El LIKE de SQLite a través de ODBC solo pliega letras ASCII");
+        QSKIP("SQLite's LIKE through ODBC folds ASCII letters only");
     Recordset rs;
     QVERIFY_DB(*m_cn, rs = m_cn->Execute(sql));
     QCOMPARE(prueba::Filas(rs), filas);
@@ -265,16 +265,16 @@ void TstDbDialecto::cambiosDeEsquema_data()
     QTest::addColumn<QString>("consulta");
     QTest::addColumn<QString>("filas");
 
-    QTest::newRow("columna nueva no nula con valor por defecto")
+    QTest::newRow("new non-null column with a default")
         << "ALTER TABLE dbo.ARTICULOS ADD PESO FLOAT Not Null  CONSTRAINT DF_ARTICULOS_PESO DEFAULT (0)"
         << "SELECT IDARTICULO, PESO FROM ARTICULOS ORDER BY IDARTICULO" << "001|0;099|0;100|0";
-    QTest::newRow("columna nueva nula sin valor por defecto")
+    QTest::newRow("new nullable column without a default")
         << "ALTER TABLE dbo.ARTICULOS ADD NOTA VARCHAR(20) Null "
         << "SELECT COUNT(*) FROM ARTICULOS WHERE NOTA IS NULL" << "3";
-    QTest::newRow("columna de texto con valor por defecto entre comillas")
+    QTest::newRow("text column with a quoted default")
         << "ALTER TABLE dbo.TA_USUARIOS ADD UNegocio VARCHAR(4) Null  CONSTRAINT DF_TA_USUARIOS_UNegocio DEFAULT ('   1')"
         << "SELECT DISTINCT UNegocio FROM TA_USUARIOS" << "   1";
-    QTest::newRow("tabla creada con identidad y texto sin mayúsculas")
+    QTest::newRow("table created with identity, its text case-blind")
         << "CREATE TABLE dbo.AUX_LOTES (ID INT IDENTITY(1,1) NOT NULL, NOMBRE NVARCHAR(10) NOT NULL)\n"
            "INSERT INTO AUX_LOTES (NOMBRE) VALUES ('Lote A')"
         << "SELECT ID, NOMBRE FROM AUX_LOTES WHERE NOMBRE = 'LOTE a'" << "1|Lote A";
@@ -296,15 +296,15 @@ void TstDbDialecto::rechazaLoQueNoPuedeTraducir_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("motivo");
 
-    QTest::newRow("TOP con porcentaje") << "SELECT TOP 10 PERCENT * FROM TA_USUARIOS" << "PERCENT";
-    QTest::newRow("TOP con empates") << "SELECT TOP 1 WITH TIES * FROM TA_USUARIOS ORDER BY NOMBRE" << "TIES";
-    QTest::newRow("TOP con UNION") << "SELECT TOP 1 NOMBRE FROM TA_USUARIOS UNION SELECT CODIGO FROM MA_CLIENTES"
+    QTest::newRow("TOP with percent") << "SELECT TOP 10 PERCENT * FROM TA_USUARIOS" << "PERCENT";
+    QTest::newRow("TOP with ties") << "SELECT TOP 1 WITH TIES * FROM TA_USUARIOS ORDER BY NOMBRE" << "TIES";
+    QTest::newRow("TOP with UNION") << "SELECT TOP 1 NOMBRE FROM TA_USUARIOS UNION SELECT CODIGO FROM MA_CLIENTES"
                                    << "UNION";
-    QTest::newRow("función sin equivalente") << "SELECT DATEDIFF(d, ALTA, getdate()) FROM MA_CLIENTES" << "DATEDIFF";
-    QTest::newRow("control de flujo") << "IF NOT EXISTS (SELECT 1 FROM TA_MENU) CREATE TABLE X (A INT)" << "IF";
-    QTest::newRow("más entre valores desconocidos") << "SELECT @a + @b" << "+";
-    QTest::newRow("texto sin cerrar") << "SELECT 'abc FROM TA_USUARIOS" << "sin cerrar";
-    QTest::newRow("valor por defecto calculado al agregar columna")
+    QTest::newRow("function without an equivalent") << "SELECT DATEDIFF(d, ALTA, getdate()) FROM MA_CLIENTES" << "DATEDIFF";
+    QTest::newRow("control of flow") << "IF NOT EXISTS (SELECT 1 FROM TA_MENU) CREATE TABLE X (A INT)" << "IF";
+    QTest::newRow("plus between unknown values") << "SELECT @a + @b" << "+";
+    QTest::newRow("unclosed text") << "SELECT 'abc FROM TA_USUARIOS" << "sin cerrar";
+    QTest::newRow("computed default when adding a column")
         << "ALTER TABLE dbo.ARTICULOS ADD ALTA DATETIME Null  CONSTRAINT DF_A DEFAULT (getdate())" << "constante";
 }
 
@@ -323,15 +323,15 @@ void TstDbDialecto::respetaTextosYComentarios_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("traducida");
 
-    QTest::newRow("palabras dentro de un texto")
+    QTest::newRow("words inside a text")
         << "SELECT 'TOP 5 with(nolock) dbo.X getdate()' AS T FROM TA_USUARIOS"
         << "SELECT 'TOP 5 with(nolock) dbo.X getdate()' AS T FROM TA_USUARIOS";
-    QTest::newRow("comentarios") << "SELECT TOP 3 /* TOP 4 */ A -- TOP 5\nFROM T"
+    QTest::newRow("comments") << "SELECT TOP 3 /* TOP 4 */ A -- TOP 5\nFROM T"
                                  << "SELECT /* TOP 4 */ A -- TOP 5\nFROM T LIMIT 3";
-    QTest::newRow("texto con comilla doble") << "SELECT A FROM T WHERE B = 'O''Brien'"
+    QTest::newRow("text with a doubled quote") << "SELECT A FROM T WHERE B = 'O''Brien'"
                                              << "SELECT A FROM T WHERE B = 'O''Brien' COLLATE NOCASE";
-    QTest::newRow("TOP entre paréntesis") << "SELECT TOP (5) A FROM T" << "SELECT A FROM T LIMIT (5)";
-    QTest::newRow("sugerencia antigua") << "SELECT A FROM T (NOLOCK) WHERE A = 1" << "SELECT A FROM T WHERE A = 1";
+    QTest::newRow("TOP in parentheses") << "SELECT TOP (5) A FROM T" << "SELECT A FROM T LIMIT (5)";
+    QTest::newRow("old-style hint") << "SELECT A FROM T (NOLOCK) WHERE A = 1" << "SELECT A FROM T WHERE A = 1";
 }
 
 void TstDbDialecto::respetaTextosYComentarios()

@@ -66,15 +66,15 @@ private:
 void TstDbIndices::initTestCase_data()
 {
     QTest::addColumn<QString>("servidor");
-    QTest::newRow("sqlite directo") << QStringLiteral("LOCAL");
-    QTest::newRow("sqlite por odbc") << QStringLiteral("PRUEBAODBC");
+    QTest::newRow("sqlite direct") << QStringLiteral("LOCAL");
+    QTest::newRow("sqlite through odbc") << QStringLiteral("PRUEBAODBC");
 }
 
 void TstDbIndices::init()
 {
     QFETCH_GLOBAL(QString, servidor);
     if (servidor == QLatin1String("PRUEBAODBC") && !prueba::HayOdbcSqlite())
-        QSKIP("El controlador ODBC de SQLite (libsqliteodbc) no está instalado");
+        QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
     m_entorno = std::make_unique<EntornoPrueba>();
     prueba::RegistrarServidorOdbc(m_entorno->carpeta());
     const QString archivo = prueba::CrearBase(m_entorno->carpeta() + QStringLiteral("datos"), QStringLiteral("EMPRESA"));

@@ -42,35 +42,35 @@ void TstDbServidores::resuelveElDestino_data()
     QTest::addColumn<QString>("esperado"); // the file, relative to the application folder, or part of the ODBC string
 
     const QString sqlServer = QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =VENTAS;UId=u;Pwd=p;Connect Timeout=5;");
-    QTest::newRow("LOCAL es la base embebida en datos")
+    QTest::newRow("LOCAL is the embedded database in datos")
         << "" << sqlServer.arg("local") << true << int(Dialecto::Sqlite) << "datos/VENTAS.db";
-    QTest::newRow("servidor de la configuración con carpeta propia")
+    QTest::newRow("server of the settings with a folder of its own")
         << "[Servidores]\nDEMO=sqlite:bases/demo" << sqlServer.arg("demo") << true << int(Dialecto::Sqlite)
         << "bases/demo/VENTAS.db";
-    QTest::newRow("la configuración manda sobre LOCAL")
+    QTest::newRow("the settings rule over LOCAL")
         << "[Servidores]\nLOCAL=sqlite:otra" << sqlServer.arg("LOCAL") << true << int(Dialecto::Sqlite)
         << "otra/VENTAS.db";
-    QTest::newRow("otro nombre es SQL Server por FreeTDS")
+    QTest::newRow("any other name is SQL Server through FreeTDS")
         << "" << sqlServer.arg("srv1:1433") << false << int(Dialecto::SqlServer)
         << "Driver=FreeTDS;Server=srv1;Port=1433;Database=VENTAS;UID=u;PWD=p;";
-    QTest::newRow("instancia con nombre") << "" << sqlServer.arg("srv1\\SQL2019") << false << int(Dialecto::SqlServer)
+    QTest::newRow("named instance") << "" << sqlServer.arg("srv1\\SQL2019") << false << int(Dialecto::SqlServer)
                                           << "Server=srv1\\SQL2019;Database=VENTAS";
-    QTest::newRow("entrada ODBC con plantilla")
+    QTest::newRow("ODBC entry with a template")
         << "[Servidores]\nCENTRAL=odbc:Driver=FreeTDS;Server=10.0.0.5;Database={base};UID={usuario};PWD={clave}"
         << sqlServer.arg("central") << false << int(Dialecto::SqlServer)
         << "Driver=FreeTDS;Server=10.0.0.5;Database=VENTAS;UID=u;PWD=p;";
-    QTest::newRow("Oracle con su controlador")
+    QTest::newRow("Oracle with its driver")
         << "[ControladoresODBC]\nOracle=Driver=OracleODBC;DBQ={base};UID={usuario};PWD={clave}"
         << "Provider=OraOLEDB.Oracle.1;Data Source=VENTAS;User Id=U1;Password=P1;" << false << int(Dialecto::Oracle)
         << "Driver=OracleODBC;DBQ=VENTAS;UID=U1;PWD=P1;";
-    QTest::newRow("archivo local embebido")
+    QTest::newRow("embedded local file")
         << "" << "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =%APP%datos/VENTAS.db;User Id=a;Jet OLEDB:Database Password=b;"
         << true << int(Dialecto::Sqlite) << "datos/VENTAS.db";
-    QTest::newRow("archivo de Access con el controlador de la configuración")
+    QTest::newRow("Access file with the settings' driver")
         << "[ControladoresODBC]\nAccess=Driver=MDBTools;DBQ={archivo}"
         << "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =/datos/VENTAS.MDB;User Id=a;Jet OLEDB:Database Password=b;"
         << false << int(Dialecto::Access) << "Driver=MDBTools;DBQ=/datos/VENTAS.MDB;";
-    QTest::newRow("cadena ODBC del llamador")
+    QTest::newRow("the caller's ODBC string")
         << "" << "Driver=SQLite3;Database=%APP%datos/VENTAS.db" << false << int(Dialecto::Sqlite) << "NoCreat=1";
 }
 
@@ -100,26 +100,26 @@ void TstDbServidores::entradaMalaTerminaEnError_data()
     QTest::addColumn<QString>("enDescripcion");
     QTest::addColumn<QString>("estado"); // how the first entry's SQLSTATE begins
 
-    QTest::newRow("clave sin valor") << "" << "PROVIDER=SQLOLEDB;Server" << int(Errores::ErrorNoEspecificado) << "=" << "";
-    QTest::newRow("llave sin cerrar") << "" << "PROVIDER=SQLOLEDB;Server=LOCAL;Pwd={abc"
+    QTest::newRow("key without a value") << "" << "PROVIDER=SQLOLEDB;Server" << int(Errores::ErrorNoEspecificado) << "=" << "";
+    QTest::newRow("unclosed brace") << "" << "PROVIDER=SQLOLEDB;Server=LOCAL;Pwd={abc"
                                       << int(Errores::ErrorNoEspecificado) << "cerrado" << "";
-    QTest::newRow("cadena vacía") << "" << "" << int(Errores::ErrorNoEspecificado) << "vacía" << "";
-    QTest::newRow("proveedor desconocido") << "" << "Provider=Nada.1;Data Source=x"
+    QTest::newRow("empty string") << "" << "" << int(Errores::ErrorNoEspecificado) << "vacía" << "";
+    QTest::newRow("unknown provider") << "" << "Provider=Nada.1;Data Source=x"
                                            << int(Errores::ProveedorNoEncontrado) << "Nada.1" << "";
-    QTest::newRow("controlador no instalado")
+    QTest::newRow("driver not installed")
         << "[Servidores]\nMALO=odbc:Driver=NoInstalado;Database={base}"
         << "PROVIDER=SQLOLEDB;Server=MALO;Database =EMPRESA;UId=a;Pwd=b;" << int(Errores::ErrorNoEspecificado) << "" << "";
-    QTest::newRow("entrada de servidor sin forma")
+    QTest::newRow("server entry of no known form")
         << "[Servidores]\nMALO=ftp://x" << "PROVIDER=SQLOLEDB;Server=MALO;Database =EMPRESA;UId=a;Pwd=b;"
         << int(Errores::ErrorNoEspecificado) << "MALO" << "";
-    QTest::newRow("Oracle sin controlador") << "" << "Provider=OraOLEDB.Oracle.1;Data Source=V;User Id=u;Password=p;"
+    QTest::newRow("Oracle without a driver") << "" << "Provider=OraOLEDB.Oracle.1;Data Source=V;User Id=u;Password=p;"
                                             << int(Errores::ErrorNoEspecificado) << "Oracle" << "";
-    QTest::newRow("archivo de Access sin controlador")
+    QTest::newRow("Access file without a driver")
         << "" << "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =C:\\DATOS\\A.MDB;User Id=a;Jet OLEDB:Database Password=b;"
         << int(Errores::ErrorNoEspecificado) << "Access" << "";
-    QTest::newRow("archivo dañado") << "" << "PROVIDER=SQLOLEDB;Server=LOCAL;Database =ROTA;UId=a;Pwd=b;"
+    QTest::newRow("damaged file") << "" << "PROVIDER=SQLOLEDB;Server=LOCAL;Database =ROTA;UId=a;Pwd=b;"
                                     << int(Errores::ErrorNoEspecificado) << "not a database" << "";
-    QTest::newRow("SQL Server que no escucha")
+    QTest::newRow("SQL Server not listening")
         << "" << "PROVIDER=SQLOLEDB;Server=127.0.0.1:1;Database =EMPRESA;UId=a;Pwd=b;Connect Timeout=5;"
         << int(Errores::ErrorNoEspecificado) << "" << "08";
 }

@@ -118,10 +118,10 @@ void TstDbDll::abrirYAdministrador_data()
     QTest::addColumn<QString>("usuario");
     QTest::addColumn<bool>("muestraError");
     QTest::addColumn<bool>("esAdmin");
-    QTest::newRow("administrador") << "ANA" << true << true;
-    QTest::newRow("usuario común") << "LUIS" << true << false;
-    QTest::newRow("sin mensajes todos administran") << "LUIS" << false << true;
-    QTest::newRow("nombre con comilla") << "O'Brien' OR '1'='1" << true << false;
+    QTest::newRow("administrator") << "ANA" << true << true;
+    QTest::newRow("ordinary user") << "LUIS" << true << false;
+    QTest::newRow("error messages off: everyone administers") << "LUIS" << false << true;
+    QTest::newRow("name with a quote") << "O'Brien' OR '1'='1" << true << false;
 }
 
 void TstDbDll::abrirYAdministrador()
@@ -327,18 +327,18 @@ void TstDbDll::guardiaDeSentencias_data()
 {
     QTest::addColumn<QString>("entrada");
     QTest::addColumn<QString>("salida");
-    QTest::newRow("prefijo en minúsculas") << "SELECT * FROM @admin_TA_USUARIOS " << "SELECT * FROM TA_USUARIOS ";
-    QTest::newRow("drop y create pasan por sinónimos") << "DROP VIEW X CREATE VIEW X AS SELECT * FROM MA_CUENTAS "
+    QTest::newRow("prefix in lower case") << "SELECT * FROM @admin_TA_USUARIOS " << "SELECT * FROM TA_USUARIOS ";
+    QTest::newRow("drop and create go through synonyms") << "DROP VIEW X CREATE VIEW X AS SELECT * FROM MA_CUENTAS "
                                                        << "DROP VIEW X CREATE VIEW X AS SELECT * FROM SS_MA_CUENTAS ";
-    QTest::newRow("drop y create con prefijo") << "DROP VIEW X CREATE VIEW X AS SELECT * FROM @Admin_MA_CUENTAS "
+    QTest::newRow("drop and create with the prefix") << "DROP VIEW X CREATE VIEW X AS SELECT * FROM @Admin_MA_CUENTAS "
                                                << "DROP VIEW X CREATE VIEW X AS SELECT * FROM MA_CUENTAS ";
-    QTest::newRow("drop, create y delete quedan") << "DROP T CREATE T DELETE FROM MA_CUENTAS "
+    QTest::newRow("drop, create and delete stay") << "DROP T CREATE T DELETE FROM MA_CUENTAS "
                                                   << "DROP T CREATE T DELETE FROM MA_CUENTAS ";
     // A value is what the operator typed: the prefix goes only from the names.
-    QTest::newRow("prefijo dentro de un valor")
+    QTest::newRow("prefix inside a value")
         << "SELECT * FROM @Admin_TA_USUARIOS WHERE NOMBRE = 'JUAN@Admin_' AND CLAVE = 'a''@admin_b'"
         << "SELECT * FROM TA_USUARIOS WHERE NOMBRE = 'JUAN@Admin_' AND CLAVE = 'a''@admin_b'";
-    QTest::newRow("prefijo tras un valor") << "SELECT 'x' AS A FROM @Admin_MA_CUENTAS "
+    QTest::newRow("prefix after a value") << "SELECT 'x' AS A FROM @Admin_MA_CUENTAS "
                                            << "SELECT 'x' AS A FROM MA_CUENTAS ";
 }
 
@@ -439,12 +439,12 @@ void TstDbDll::scriptConfirmadoYDeshecho_data()
     QTest::addColumn<QString>("mensaje");
     const QString c7 = QStringLiteral("INSERT INTO MA_CLIENTES (CODIGO, RAZON_SOCIAL) VALUES ('C7', 'Siete')");
     const QString c1 = QStringLiteral("INSERT INTO MA_CLIENTES (CODIGO, RAZON_SOCIAL) VALUES ('C1', 'Repetido')");
-    QTest::newRow("confirmado") << QStringList{QString(), c7, QString()} << false << false << 1 << QString();
-    QTest::newRow("duplicado deshecho entero, con bandera") << QStringList{QString(), c7, QString(), c1} << true
+    QTest::newRow("committed") << QStringList{QString(), c7, QString()} << false << false << 1 << QString();
+    QTest::newRow("a duplicate undoes it all, with the flag") << QStringList{QString(), c7, QString(), c1} << true
                                                             << true << 0 << "soloDescripcion";
-    QTest::newRow("duplicado deshecho entero, sin bandera") << QStringList{c7, c1} << false << true << 0
+    QTest::newRow("a duplicate undoes it all, without the flag") << QStringList{c7, c1} << false << true << 0
                                                             << "2627 : ";
-    QTest::newRow("solo vacíos") << QStringList{QString(), QStringLiteral("  ")} << false << false << 0 << QString();
+    QTest::newRow("empty statements only") << QStringList{QString(), QStringLiteral("  ")} << false << false << 0 << QString();
 }
 
 void TstDbDll::scriptConfirmadoYDeshecho()

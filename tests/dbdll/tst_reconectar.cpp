@@ -4,6 +4,7 @@
 #include "support/OperadorGuionado.h"
 #include "ui/frmReconectar.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -60,25 +61,29 @@ void TstReconectar::reintentaHastaQueVuelve()
 {
     OperadorGuionado operador;
     operador.responder(DialogoOperador::vbYes);
+    QList<int> intentos;
     bool visible = false;
-    int progreso = 0;
     QString titulo, mensaje;
-    // While the window waits, the world goes on: it is seen trying, then the file returns.
-    QTimer::singleShot(1200, this, [&] {
+    // The world goes on while the window tries: it is seen trying, and the file
+    // is back for its third attempt.
+    QObject mundo;
+    connect(m_ventana->prgIntentos, &QProgressBar::valueChanged, &mundo, [&](int valor) {
+        intentos << valor;
+        // A window that does not reconnect would try for ever: give up so the test ends.
+        if (intentos.size() > 10)
+            m_ventana->cmdCancelar->click();
+        if (intentos.size() != 3)
+            return;
         visible = m_ventana->isVisible();
-        progreso = m_ventana->prgIntentos->value();
         titulo = m_ventana->windowTitle();
         mensaje = m_ventana->lblMensaje->text();
         QFile::rename(archivo() + QStringLiteral(".fuera"), archivo());
     });
-    QElapsedTimer reloj;
-    reloj.start();
     db::Recordset rs;
     QString sql = QStringLiteral("SELECT A FROM T");
     DB_Dll::Compartido().AbrirRecordset(sql, rs);
-    QVERIFY(reloj.elapsed() >= 1200);
+    QCOMPARE(intentos, (QList<int>{10, 20, 30}));
     QVERIFY(visible);
-    QVERIFY2(progreso >= 10 && progreso <= 100, qPrintable(QString::number(progreso)));
     QCOMPARE(titulo, QStringLiteral("Intentando reconectar con el servidor…"));
     QCOMPARE(mensaje, QStringLiteral("AbrirRecordset\r\nIntentando reconectar con el servidor..."));
     QVERIFY(!m_ventana->isVisible());
@@ -89,16 +94,32 @@ void TstReconectar::cerrarSistemaTerminaElPrograma()
 {
     OperadorGuionado operador;
     operador.responder(DialogoOperador::vbYes);
+    QList<int> intentos;
+    bool pulsado = false;
     bool reintentarHabilitado = true;
-    QTimer::singleShot(800, this, [&] {
-        reintentarHabilitado = m_ventana->CmdReintentar->isEnabled();
+    QObject mundo;
+    connect(m_ventana->prgIntentos, &QProgressBar::valueChanged, &mundo, [&](int valor) {
+        intentos << valor;
+        // A window that never waits would try for ever: give up so the test ends.
+        if (intentos.size() > 10)
+            m_ventana->cmdCancelar->click();
+    });
+    // The operator gives up while the window sleeps after its second attempt.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &mundo, [&] {
+        if (pulsado || intentos.size() != 2)
+            return;
+        pulsado = true;
         // "Reintentar" only counts at the end of a series; "Cerrar Sistema" at once.
-        QTest::mouseClick(m_ventana->cmdCancelar, Qt::LeftButton);
+        reintentarHabilitado = m_ventana->CmdReintentar->isEnabled();
+        QMetaObject::invokeMethod(
+            &mundo, [&] { QTest::mouseClick(m_ventana->cmdCancelar, Qt::LeftButton); }, Qt::QueuedConnection);
     });
     db::Recordset rs;
     QString sql = QStringLiteral("SELECT A FROM T");
     QVERIFY_THROWS_EXCEPTION(ProgramaTerminado, DB_Dll::Compartido().AbrirRecordset(sql, rs));
+    QVERIFY(pulsado);
     QVERIFY(!reintentarHabilitado);
+    QCOMPARE(intentos, (QList<int>{10, 20}));
     QCOMPARE(m_entorno->terminaciones(), 1);
 }
 

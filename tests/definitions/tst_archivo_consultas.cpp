@@ -165,20 +165,20 @@ void TstArchivoConsultas::buscarPorNombre_data()
     QTest::addColumn<QString>("nombre");
     QTest::addColumn<int>("indice");
 
-    QTest::newRow("minúsculas") << "clientes" << 2;
-    QTest::newRow("mayúscula inicial") << "Clientes" << 2;
-    QTest::newRow("blancos alrededor") << "  CLIENTES  " << 2;
-    QTest::newRow("nombre guardado con blancos") << "rubros" << 1;
-    QTest::newRow("nombre rellenado con NUL") << "PROVEEDORES" << 3;
-    QTest::newRow("letras de la página de códigos") << QString::fromUtf8("AÑO€") << 4;
-    QTest::newRow("prefijo no basta") << "CLIENTE" << 0;
-    QTest::newRow("tabulador no es blanco") << "CLIENTES\t" << 0;
-    QTest::newRow("NUL dentro del nombre") << "tareas" << 5;
-    QTest::newRow("solo una parte") << "TAR" << 0;
+    QTest::newRow("lower case") << "clientes" << 2;
+    QTest::newRow("initial capital") << "Clientes" << 2;
+    QTest::newRow("blanks around") << "  CLIENTES  " << 2;
+    QTest::newRow("name stored with blanks") << "rubros" << 1;
+    QTest::newRow("name padded with NUL") << "PROVEEDORES" << 3;
+    QTest::newRow("letters of the code page") << QString::fromUtf8("AÑO€") << 4;
+    QTest::newRow("a prefix is not enough") << "CLIENTE" << 0;
+    QTest::newRow("a tab is no blank") << "CLIENTES\t" << 0;
+    QTest::newRow("NUL inside the name") << "tareas" << 5;
+    QTest::newRow("only a part") << "TAR" << 0;
     // From the random reader: a NUL among high bytes, a hard space in front.
-    QTest::newRow("ÿ y Ÿ son una letra, el NUL no cuenta") << QStringLiteral("\u00A0\u0178 \u0081|") << 6;
-    QTest::newRow("espacio duro no es relleno") << QStringLiteral("\u0178 \u0081|") << 0;
-    QTest::newRow("vacío") << "" << 0;
+    QTest::newRow("ÿ and Ÿ are one letter, the NUL does not count") << QStringLiteral("\u00A0\u0178 \u0081|") << 6;
+    QTest::newRow("a hard space is no padding") << QStringLiteral("\u0178 \u0081|") << 0;
+    QTest::newRow("empty") << "" << 0;
 }
 
 void TstArchivoConsultas::buscarPorNombre()
@@ -239,18 +239,18 @@ void TstArchivoConsultas::cargarListaDeCampos_data()
     cortada = (cortada + "COLUMNA_LARGA|").left(500);
     QVERIFY(!cortada.endsWith('|'));
 
-    QTest::newRow("en orden") << QByteArray("|RAZON_SOCIAL|CODIGO|") << QStringList{"RAZON_SOCIAL", "CODIGO"} << true;
-    QTest::newRow("nombre vacío en medio") << QByteArray("|A||B|") << QStringList{"A", "B"} << true;
-    QTest::newRow("solo la barra") << QByteArray("|") << QStringList{} << false;
-    QTest::newRow("en blanco") << QByteArray() << QStringList{} << false;
-    QTest::newRow("barra rellenada con NUL") << campo(" |", 500, '\0') << QStringList{} << false;
-    QTest::newRow("solo barras") << QByteArray("||||") << QStringList{} << true;
-    QTest::newRow("rellenada con NUL") << campo("|A|B|", 500, '\0') << QStringList{"A", "B"} << true;
-    QTest::newRow("NUL dentro de un nombre") << QByteArray("|CO\0DIGO|", 9) << QStringList{"CODIGO"} << true;
-    QTest::newRow("nombres como están") << QByteArray("  | A |\tB|") << QStringList{" A ", "\tB"} << true;
-    QTest::newRow("primer carácter se descarta") << QByteArray("A|B|C|") << QStringList{"B", "C"} << true;
-    QTest::newRow("cortada en el ancho") << cortada << antesDelCorte << true;
-    QTest::newRow("un solo nombre sin cierre") << QByteArray("|CODIGO") << QStringList{} << true;
+    QTest::newRow("in order") << QByteArray("|RAZON_SOCIAL|CODIGO|") << QStringList{"RAZON_SOCIAL", "CODIGO"} << true;
+    QTest::newRow("empty name in between") << QByteArray("|A||B|") << QStringList{"A", "B"} << true;
+    QTest::newRow("the bar alone") << QByteArray("|") << QStringList{} << false;
+    QTest::newRow("blank") << QByteArray() << QStringList{} << false;
+    QTest::newRow("bar padded with NUL") << campo(" |", 500, '\0') << QStringList{} << false;
+    QTest::newRow("bars only") << QByteArray("||||") << QStringList{} << true;
+    QTest::newRow("padded with NUL") << campo("|A|B|", 500, '\0') << QStringList{"A", "B"} << true;
+    QTest::newRow("NUL inside a name") << QByteArray("|CO\0DIGO|", 9) << QStringList{"CODIGO"} << true;
+    QTest::newRow("names as they are") << QByteArray("  | A |\tB|") << QStringList{" A ", "\tB"} << true;
+    QTest::newRow("first character dropped") << QByteArray("A|B|C|") << QStringList{"B", "C"} << true;
+    QTest::newRow("cut at the width") << cortada << antesDelCorte << true;
+    QTest::newRow("a single name without its closing bar") << QByteArray("|CODIGO") << QStringList{} << true;
 }
 
 void TstArchivoConsultas::cargarListaDeCampos()
@@ -471,12 +471,12 @@ void TstArchivoConsultas::archivosDeBasura_data()
         altos += char(0x80 + i % 128);
     QByteArray barras(2 * L, '|');
 
-    QTest::newRow("un byte menos que un registro") << registro("CLIENTES").left(L - 1);
-    QTest::newRow("solo NUL") << QByteArray(2 * L + 7, '\0');
-    QTest::newRow("bytes altos") << altos;
-    QTest::newRow("solo barras") << barras;
-    QTest::newRow("registros corridos un byte") << (QByteArray(" ") + registro("CLIENTES", "T", "|A|") + registro("X"));
-    QTest::newRow("sin fin de registro") << (registro("CLIENTES", "T", "|A|B|").left(1200) + QByteArray("\0\xFF", 2));
+    QTest::newRow("one byte short of a record") << registro("CLIENTES").left(L - 1);
+    QTest::newRow("NULs only") << QByteArray(2 * L + 7, '\0');
+    QTest::newRow("high bytes") << altos;
+    QTest::newRow("bars only") << barras;
+    QTest::newRow("records shifted by one byte") << (QByteArray(" ") + registro("CLIENTES", "T", "|A|") + registro("X"));
+    QTest::newRow("no end of record") << (registro("CLIENTES", "T", "|A|B|").left(1200) + QByteArray("\0\xFF", 2));
 }
 
 // Garbage loads without failing; the only thing it can do is not match. A new

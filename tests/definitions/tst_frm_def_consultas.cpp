@@ -334,7 +334,7 @@ void TstFrmDefConsultas::lanzadoParaUnaDefinicion_data()
     QTest::addColumn<int>("cantidad");
     QTest::addColumn<bool>("articulos");
 
-    QTest::newRow("clientes") << "clientes" << "CLIENTES|VT_CLIENTES" << kTodosClientes
+    QTest::newRow("customers") << "clientes" << "CLIENTES|VT_CLIENTES" << kTodosClientes
                               << "RAZON_SOCIAL,CODIGO,CONTACTO" << 9 << false;
     QTest::newRow("view given with its name") << "*V_TA_RUBROS" << "RUBROS|V_TA_RUBROS" << "IdRubro,Descripcion" << ""
                                               << 2 << false;

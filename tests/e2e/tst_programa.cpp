@@ -56,7 +56,7 @@ void TstPrograma::initTestCase()
 {
     for (const char *herramienta : {"Xvfb", "xdotool", "xwininfo"})
         if (QStandardPaths::findExecutable(QLatin1String(herramienta)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("Falta %1 en esta máquina").arg(QLatin1String(herramienta))));
+            QSKIP(qPrintable(QStringLiteral("%1 is missing on this machine").arg(QLatin1String(herramienta))));
     m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                           QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
                                           QStringLiteral("tcp"), QStringLiteral("-noreset")});
@@ -135,7 +135,7 @@ bool TstPrograma::xdotool(const QStringList &argumentos)
 
 void TstPrograma::tecla(const QString &titulo, const QString &nombreTecla)
 {
-    QVERIFY2(esperarVentana(titulo), qPrintable(QStringLiteral("No apareció la ventana «%1»").arg(titulo)));
+    QVERIFY2(esperarVentana(titulo), qPrintable(QStringLiteral("The window \"%1\" did not appear").arg(titulo)));
     QTest::qWait(200);
     // The window is given the focus, then the keys are typed as a person types them.
     QVERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
@@ -313,7 +313,7 @@ void TstPrograma::dosInstanciasALaVez()
         QTRY_COMPARE_WITH_TIMEOUT(consultar(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")),
                                   QString::number(2 * ronda), 20000);
         QVERIFY2(!esperarVentana(QStringLiteral(" Error de Conexion a Base de Datos"), 100),
-                 qPrintable(QStringLiteral("ronda %1").arg(ronda)));
+                 qPrintable(QStringLiteral("round %1").arg(ronda)));
         for (QProcess *p : {&a, &b}) {
             ::kill(pid_t(p->processId()), SIGTERM);
             QVERIFY(p->waitForFinished(10000));

@@ -158,7 +158,7 @@ void TstLibFrmCons3Tree::familiasEnAmbosMotores()
 {
     QFETCH(bool, odbc);
     if (odbc && !prueba::HayOdbcSqlite())
-        QSKIP("Falta el controlador ODBC de SQLite");
+        QSKIP("The SQLite ODBC driver is missing");
     // The demo's families, copied into a database that the backend under test
     // made itself (the stock driver cannot compare the embedded backend's texts).
     DB_Dll &datos = DB_Dll::Compartido();

@@ -37,25 +37,25 @@ void TstCadenaLanzamiento::leerToken_data()
     const auto ausente = std::optional<QString>();
     auto v = [](const char *s) { return std::optional<QString>(QString::fromUtf8(s)); };
 
-    QTest::newRow("blancos e igual se van") << "@UsuarioLogeado = JUAN;" << kUsuarioLogeado << v("JUAN");
-    QTest::newRow("cada igual se quita") << "@Password=a=b;" << kPassword << v("ab");
-    QTest::newRow("caja vacía no es uno") << "@Caja=;" << kCaja << v("");
-    QTest::newRow("caja ausente") << "@Server=S;" << kCaja << ausente;
-    QTest::newRow("sin punto y coma final") << "@DbName=X; @Server=SRV" << kServer << v("");
-    QTest::newRow("clave sin importar mayúsculas") << "@SERVER=srv1;" << kServer << v("srv1");
-    QTest::newRow("parámetro sin cierre toma 19") << "@ParametroAdicional=ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    QTest::newRow("blanks and the equals sign go") << "@UsuarioLogeado = JUAN;" << kUsuarioLogeado << v("JUAN");
+    QTest::newRow("every equals sign is removed") << "@Password=a=b;" << kPassword << v("ab");
+    QTest::newRow("empty Caja is not 1") << "@Caja=;" << kCaja << v("");
+    QTest::newRow("no Caja") << "@Server=S;" << kCaja << ausente;
+    QTest::newRow("no final semicolon") << "@DbName=X; @Server=SRV" << kServer << v("");
+    QTest::newRow("key regardless of case") << "@SERVER=srv1;" << kServer << v("srv1");
+    QTest::newRow("unclosed parameter takes 19") << "@ParametroAdicional=ABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                                   << kParametroAdicional << v("ABCDEFGHIJKLMNOPQR");
-    QTest::newRow("parámetro sin cierre al final") << "@ParametroAdicional=abc" << kParametroAdicional << v("abc");
-    QTest::newRow("parámetro con asterisco") << "@ParametroAdicional=*V_TA_RUBROS;" << kParametroAdicional
+    QTest::newRow("unclosed parameter at the end") << "@ParametroAdicional=abc" << kParametroAdicional << v("abc");
+    QTest::newRow("parameter with an asterisk") << "@ParametroAdicional=*V_TA_RUBROS;" << kParametroAdicional
                                              << v("*V_TA_RUBROS");
-    QTest::newRow("usuario antes que logeado") << "@usuario=ANA; @UsuarioLogeado=JUAN;" << kUsuario << v("ANA");
-    QTest::newRow("solo logeado: usuario lo pisa") << "@UsuarioLogeado=JUAN;" << kUsuario << v("LogeadoJUAN");
-    QTest::newRow("solo logeado: logeado") << "@UsuarioLogeado=JUAN;" << kUsuarioLogeado << v("JUAN");
-    QTest::newRow("primera aparición gana") << "@Caja=2; @Caja=3;" << kCaja << v("2");
-    QTest::newRow("marca vexa ignorada") << " ; @server=S; vexa@ ; @Caja=4;" << kCaja << v("4");
-    QTest::newRow("tabulador no se recorta") << "@Server=\tS\t;" << kServer << v("\tS\t");
-    QTest::newRow("no ASCII") << "@Usuario=Muñoz; @Server=Ñandú;" << kServer << v("Ñandú");
-    QTest::newRow("vacía") << "" << kServer << ausente;
+    QTest::newRow("@Usuario before @UsuarioLogeado") << "@usuario=ANA; @UsuarioLogeado=JUAN;" << kUsuario << v("ANA");
+    QTest::newRow("only @UsuarioLogeado: @Usuario found inside it") << "@UsuarioLogeado=JUAN;" << kUsuario << v("LogeadoJUAN");
+    QTest::newRow("only @UsuarioLogeado: @UsuarioLogeado") << "@UsuarioLogeado=JUAN;" << kUsuarioLogeado << v("JUAN");
+    QTest::newRow("first occurrence wins") << "@Caja=2; @Caja=3;" << kCaja << v("2");
+    QTest::newRow("vexa mark ignored") << " ; @server=S; vexa@ ; @Caja=4;" << kCaja << v("4");
+    QTest::newRow("tabs not trimmed") << "@Server=\tS\t;" << kServer << v("\tS\t");
+    QTest::newRow("non-ASCII") << "@Usuario=Muñoz; @Server=Ñandú;" << kServer << v("Ñandú");
+    QTest::newRow("empty") << "" << kServer << ausente;
 }
 
 void TstCadenaLanzamiento::leerToken()
@@ -183,9 +183,9 @@ void TstCadenaLanzamiento::menuExesProgramaInexistente_data()
     QTest::addColumn<QList<int>>("respuestas");
     QTest::addColumn<int>("avisosDeError");
     QTest::addColumn<bool>("opcionNoImplementada");
-    QTest::newRow("ignorar sigue al aviso") << QList<int>{DialogoOperador::vbIgnore} << 1 << true;
-    QTest::newRow("reintentar y luego ignorar") << QList<int>{DialogoOperador::vbRetry, DialogoOperador::vbIgnore} << 2 << true;
-    QTest::newRow("anular sale sin aviso") << QList<int>{DialogoOperador::vbAbort} << 1 << false;
+    QTest::newRow("ignore goes on to the notice") << QList<int>{DialogoOperador::vbIgnore} << 1 << true;
+    QTest::newRow("retry, then ignore") << QList<int>{DialogoOperador::vbRetry, DialogoOperador::vbIgnore} << 2 << true;
+    QTest::newRow("abort leaves without the notice") << QList<int>{DialogoOperador::vbAbort} << 1 << false;
 }
 
 void TstCadenaLanzamiento::menuExesProgramaInexistente()

@@ -50,12 +50,12 @@ void TstLibreriaSuite::rellenarYFormatear_data()
     QTest::addColumn<int>("ancho");
     QTest::addColumn<QString>("rellenado");
     QTest::addColumn<QString>("formateado");
-    QTest::newRow("corto") << "1" << 4 << "1   " << "   1";
-    QTest::newRow("exacto") << "ABCD" << 4 << "ABCD" << "ABCD";
-    QTest::newRow("largo se corta al rellenar, no al formatear") << "ABCDEF" << 4 << "ABCD" << "ABCDEF";
-    QTest::newRow("vacío") << "" << 3 << "   " << "   ";
-    QTest::newRow("ancho cero") << "AB" << 0 << "" << "AB";
-    QTest::newRow("acentos cuentan uno") << "Año" << 5 << "Año  " << "  Año";
+    QTest::newRow("short") << "1" << 4 << "1   " << "   1";
+    QTest::newRow("exact") << "ABCD" << 4 << "ABCD" << "ABCD";
+    QTest::newRow("long: cut when padding, not when formatting") << "ABCDEF" << 4 << "ABCD" << "ABCDEF";
+    QTest::newRow("empty") << "" << 3 << "   " << "   ";
+    QTest::newRow("zero width") << "AB" << 0 << "" << "AB";
+    QTest::newRow("accented letters count one") << "Año" << 5 << "Año  " << "  Año";
 }
 
 void TstLibreriaSuite::rellenarYFormatear()
@@ -73,18 +73,18 @@ void TstLibreriaSuite::valorNumerico_data()
     QTest::addColumn<QString>("separador");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<double>("valor");
-    QTest::newRow("coma regional") << "," << "12,5" << 12.5;
-    QTest::newRow("punto con coma regional") << "," << "12.5" << 12.5;
-    QTest::newRow("miles y coma") << "," << "1.234,56" << 1234.56;
-    QTest::newRow("varios puntos son miles") << "," << "1.234.567" << 1234567.0;
-    QTest::newRow("punto regional, coma sola") << "." << "7,25" << 7.25;
-    QTest::newRow("miles con coma y punto regional") << "." << "1,234.5" << 1234.5;
-    QTest::newRow("negativo y blancos") << "," << "  -3,75 " << -3.75;
-    QTest::newRow("moneda") << "," << "$ 10,00" << 10.0;
-    QTest::newRow("precisión de moneda") << "," << "0,123456" << 0.1235;
-    QTest::newRow("no es número") << "," << "abc" << 0.0;
-    QTest::newRow("vacío") << "," << "" << 0.0;
-    QTest::newRow("infinito") << "," << "1e999" << 0.0;
+    QTest::newRow("regional comma") << "," << "12,5" << 12.5;
+    QTest::newRow("point with the regional comma") << "," << "12.5" << 12.5;
+    QTest::newRow("thousands and comma") << "," << "1.234,56" << 1234.56;
+    QTest::newRow("several points are thousands") << "," << "1.234.567" << 1234567.0;
+    QTest::newRow("regional point, lone comma") << "." << "7,25" << 7.25;
+    QTest::newRow("thousands with a comma and the regional point") << "." << "1,234.5" << 1234.5;
+    QTest::newRow("negative and blanks") << "," << "  -3,75 " << -3.75;
+    QTest::newRow("currency") << "," << "$ 10,00" << 10.0;
+    QTest::newRow("currency precision") << "," << "0,123456" << 0.1235;
+    QTest::newRow("not a number") << "," << "abc" << 0.0;
+    QTest::newRow("empty") << "," << "" << 0.0;
+    QTest::newRow("infinity") << "," << "1e999" << 0.0;
 }
 
 void TstLibreriaSuite::valorNumerico()
@@ -103,11 +103,11 @@ void TstLibreriaSuite::valorEntero_data()
 {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<qint32>("valor");
-    QTest::newRow("entero") << "2400" << 2400;
-    QTest::newRow("media hacia arriba") << "1234,5" << 1235;
-    QTest::newRow("negativo") << "-7,5" << -8;
-    QTest::newRow("enorme, al límite") << "99999999999999" << std::numeric_limits<qint32>::max();
-    QTest::newRow("no es número") << "x12" << 0;
+    QTest::newRow("integer") << "2400" << 2400;
+    QTest::newRow("half rounds up") << "1234,5" << 1235;
+    QTest::newRow("negative") << "-7,5" << -8;
+    QTest::newRow("huge, held to the limit") << "99999999999999" << std::numeric_limits<qint32>::max();
+    QTest::newRow("not a number") << "x12" << 0;
 }
 
 void TstLibreriaSuite::valorEntero()
@@ -123,11 +123,11 @@ void TstLibreriaSuite::textoPantalla_data()
     QTest::addColumn<QString>("texto");
     QTest::addColumn<int>("largo");
     QTest::addColumn<QString>("visto");
-    QTest::newRow("relleno final fuera") << "ABC   " << 0 << "ABC";
-    QTest::newRow("blancos iniciales quedan") << "  ABC" << 0 << "  ABC";
-    QTest::newRow("saltos y tabuladores como blancos") << "a\r\nb\tc" << 0 << "a  b c";
-    QTest::newRow("cortado al largo") << "0000025    " << 5 << "00000";
-    QTest::newRow("más corto que el largo") << "A1" << 25 << "A1";
+    QTest::newRow("trailing padding removed") << "ABC   " << 0 << "ABC";
+    QTest::newRow("leading blanks stay") << "  ABC" << 0 << "  ABC";
+    QTest::newRow("breaks and tabs as blanks") << "a\r\nb\tc" << 0 << "a  b c";
+    QTest::newRow("cut to the length") << "0000025    " << 5 << "00000";
+    QTest::newRow("shorter than the length") << "A1" << 25 << "A1";
 }
 
 void TstLibreriaSuite::textoPantalla()
@@ -142,16 +142,16 @@ void TstLibreriaSuite::textoDeValor_data()
 {
     QTest::addColumn<QVariant>("valor");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("nulo") << QVariant() << "";
-    QTest::newRow("texto") << QVariant(QStringLiteral(" a ")) << " a ";
-    QTest::newRow("entero") << QVariant(-12) << "-12";
-    QTest::newRow("importe") << QVariant(1234.5) << "1234,5";
-    QTest::newRow("cuatro decimales") << QVariant(0.0001) << "0,0001";
-    QTest::newRow("quince cifras") << QVariant(1.0 / 3) << "0,333333333333333";
-    QTest::newRow("sin exponente") << QVariant(1e20) << "100000000000000000000,0000";
-    QTest::newRow("verdadero") << QVariant(true) << "Verdadero";
-    QTest::newRow("fecha sin hora") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "05/03/2024";
-    QTest::newRow("fecha y hora") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(8, 30))) << "05/03/2024 08:30:00";
+    QTest::newRow("null") << QVariant() << "";
+    QTest::newRow("text") << QVariant(QStringLiteral(" a ")) << " a ";
+    QTest::newRow("integer") << QVariant(-12) << "-12";
+    QTest::newRow("amount") << QVariant(1234.5) << "1234,5";
+    QTest::newRow("four decimals") << QVariant(0.0001) << "0,0001";
+    QTest::newRow("fifteen digits") << QVariant(1.0 / 3) << "0,333333333333333";
+    QTest::newRow("no exponent") << QVariant(1e20) << "100000000000000000000,0000";
+    QTest::newRow("true") << QVariant(true) << "Verdadero";
+    QTest::newRow("date without time") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "05/03/2024";
+    QTest::newRow("date and time") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(8, 30))) << "05/03/2024 08:30:00";
 }
 
 void TstLibreriaSuite::textoDeValor()
@@ -185,11 +185,11 @@ void TstLibreriaSuite::contarPalabras_data()
 {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<int>("palabras");
-    QTest::newRow("vacío") << "" << 0;
-    QTest::newRow("solo blancos") << "   \t " << 0;
-    QTest::newRow("una") << "CODIGO" << 1;
-    QTest::newRow("blancos repetidos y en los extremos") << "  SELECT  *   FROM T " << 4;
-    QTest::newRow("tabulador separa") << "A\tB" << 2;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("blanks only") << "   \t " << 0;
+    QTest::newRow("one") << "CODIGO" << 1;
+    QTest::newRow("repeated blanks and blanks at the ends") << "  SELECT  *   FROM T " << 4;
+    QTest::newRow("a tab separates") << "A\tB" << 2;
 }
 
 void TstLibreriaSuite::contarPalabras()
@@ -202,13 +202,13 @@ void TstLibreriaSuite::contarPalabras()
 void TstLibreriaSuite::codificarIdaYVuelta_data()
 {
     QTest::addColumn<QString>("texto");
-    QTest::newRow("vacío") << QString();
-    QTest::newRow("clave común") << "EMPRESA";
-    QTest::newRow("apóstrofo y comillas") << "a'b\"c";
-    QTest::newRow("acentos y eñe") << "contraseña-Ñandú";
-    QTest::newRow("emoji (pares sustitutos)") << QString::fromUtf8("clave\xF0\x9F\x94\x91");
-    QTest::newRow("controles y NUL") << QString::fromUtf16(u"a\0b\r\n\x7f", 6);
-    QTest::newRow("larga") << QString(3000, u'z');
+    QTest::newRow("empty") << QString();
+    QTest::newRow("ordinary password") << "EMPRESA";
+    QTest::newRow("apostrophe and quotes") << "a'b\"c";
+    QTest::newRow("accents and eñe") << "contraseña-Ñandú";
+    QTest::newRow("emoji (surrogate pairs)") << QString::fromUtf8("clave\xF0\x9F\x94\x91");
+    QTest::newRow("control characters and NUL") << QString::fromUtf16(u"a\0b\r\n\x7f", 6);
+    QTest::newRow("long") << QString(3000, u'z');
 }
 
 void TstLibreriaSuite::codificarIdaYVuelta()

@@ -6,9 +6,9 @@ namespace {
 const char *nombreTipo(OperadorGuionado::Tipo t)
 {
     switch (t) {
-    case OperadorGuionado::Tipo::Mensaje: return "mensaje";
-    case OperadorGuionado::Tipo::Entrada: return "entrada";
-    case OperadorGuionado::Tipo::Archivo: return "archivo";
+    case OperadorGuionado::Tipo::Mensaje: return "message";
+    case OperadorGuionado::Tipo::Entrada: return "input";
+    case OperadorGuionado::Tipo::Archivo: return "file";
     }
     return "?";
 }
@@ -34,8 +34,8 @@ void OperadorGuionado::exigirRespuestasUsadas()
         for (const Respuesta &r : m_respuestas)
             pendientes += QStringLiteral("\n  %1 %2").arg(QLatin1String(nombreTipo(r.tipo)),
                                                           r.tipo == Tipo::Mensaje ? QString::number(r.codigo) : r.texto);
-        QTest::qFail(qPrintable(QStringLiteral("Respuestas que ningún diálogo pidió:") + pendientes + u'\n'
-                                + QStringLiteral("El operador vio:\n") + describir()),
+        QTest::qFail(qPrintable(QStringLiteral("Answers no dialog asked for:") + pendientes + u'\n'
+                                + QStringLiteral("The operator saw:\n") + describir()),
                      __FILE__, __LINE__);
     }
 }
@@ -74,11 +74,11 @@ QString OperadorGuionado::describir() const
 {
     QString s;
     for (const Mostrado &m : m_mostrados)
-        s += QStringLiteral("  [%1] título «%2» estilo %3: «%4»\n")
+        s += QStringLiteral("  [%1] title \"%2\" style %3: \"%4\"\n")
                  .arg(QLatin1String(nombreTipo(m.tipo)), m.titulo)
                  .arg(m.estilo)
                  .arg(m.texto);
-    return s.isEmpty() ? QStringLiteral("  (nada)\n") : s;
+    return s.isEmpty() ? QStringLiteral("  (nothing)\n") : s;
 }
 
 void OperadorGuionado::limpiar()
@@ -91,7 +91,7 @@ void OperadorGuionado::limpiar()
 bool OperadorGuionado::tomar(Tipo tipo, Respuesta &respuesta)
 {
     if (m_respuestas.empty() || m_respuestas.front().tipo != tipo) {
-        const QString motivo = QStringLiteral("Diálogo inesperado (%1); el operador vio:\n%2")
+        const QString motivo = QStringLiteral("Unexpected dialog (%1); the operator saw:\n%2")
                                    .arg(QLatin1String(nombreTipo(tipo)), describir());
         QTest::qFail(qPrintable(motivo), __FILE__, __LINE__);
         return false;

@@ -72,7 +72,7 @@ private:
 #define QCOMPARE_OPERADOR(operador, actual, esperado)                                       \
     do {                                                                                    \
         if (!QTest::qCompare(actual, esperado, #actual, #esperado, __FILE__, __LINE__)) {   \
-            qWarning().noquote() << "El operador vio:\n" + (operador).describir();          \
+            qWarning().noquote() << "The operator saw:\n" + (operador).describir();         \
             return;                                                                         \
         }                                                                                   \
     } while (false)

@@ -59,15 +59,15 @@ void TstCartelProgreso::lineas_data()
     QTest::addColumn<Linea>("l3");
     QTest::addColumn<QStringList>("esperado");
     const Linea nada;
-    QTest::newRow("las tres del inicio") << Linea(QStringLiteral("Iniciando Aplicacion"))
+    QTest::newRow("the three lines of the start-up") << Linea(QStringLiteral("Iniciando Aplicacion"))
                                          << Linea(QStringLiteral("DefConsultas"))
                                          << Linea(QStringLiteral("Espere por favor"))
                                          << QStringList{"Iniciando Aplicacion", "DefConsultas", "Espere por favor"};
-    QTest::newRow("solo la segunda") << nada << Linea(QStringLiteral("nueva")) << nada
+    QTest::newRow("only the second") << nada << Linea(QStringLiteral("nueva")) << nada
                                      << QStringList{"uno", "nueva", "tres"};
-    QTest::newRow("nula se ve vacía") << Linea(QString()) << nada << Linea(QString())
+    QTest::newRow("a null line shows empty") << Linea(QString()) << nada << Linea(QString())
                                       << QStringList{"", "dos", ""};
-    QTest::newRow("ninguna") << nada << nada << nada << QStringList{"uno", "dos", "tres"};
+    QTest::newRow("none") << nada << nada << nada << QStringList{"uno", "dos", "tres"};
 }
 
 void TstCartelProgreso::lineas()
@@ -89,8 +89,8 @@ void TstCartelProgreso::lineas()
 void TstCartelProgreso::cancelar_data()
 {
     QTest::addColumn<bool>("permiteCancelar");
-    QTest::newRow("con botón de cancelar") << true;
-    QTest::newRow("sin botón de cancelar") << false;
+    QTest::newRow("with a cancel button") << true;
+    QTest::newRow("without a cancel button") << false;
 }
 
 void TstCartelProgreso::cancelar()

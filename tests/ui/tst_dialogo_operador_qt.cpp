@@ -39,14 +39,14 @@ void TstDialogoOperadorQt::botonesYRespuestas_data()
     QTest::addColumn<QString>("pulsado");
     QTest::addColumn<int>("respuesta");
     QTest::addColumn<int>("icono");
-    QTest::newRow("aceptar") << 0 << QStringList{"&Aceptar"} << "&Aceptar" << 1 << int(QMessageBox::NoIcon);
-    QTest::newRow("anular reintentar omitir, crítico")
+    QTest::newRow("OK") << 0 << QStringList{"&Aceptar"} << "&Aceptar" << 1 << int(QMessageBox::NoIcon);
+    QTest::newRow("abort retry ignore, critical")
         << 18 << QStringList{"&Anular", "&Reintentar", "&Omitir"} << "&Omitir" << 5 << int(QMessageBox::Critical);
-    QTest::newRow("sí no, pregunta") << (4 | 32) << QStringList{"&Sí", "&No"} << "&No" << 7 << int(QMessageBox::Question);
-    QTest::newRow("sí no cancelar") << 3 << QStringList{"&Sí", "&No", "&Cancelar"} << "&Sí" << 6 << int(QMessageBox::NoIcon);
-    QTest::newRow("reintentar cancelar, exclamación")
+    QTest::newRow("yes no, question") << (4 | 32) << QStringList{"&Sí", "&No"} << "&No" << 7 << int(QMessageBox::Question);
+    QTest::newRow("yes no cancel") << 3 << QStringList{"&Sí", "&No", "&Cancelar"} << "&Sí" << 6 << int(QMessageBox::NoIcon);
+    QTest::newRow("retry cancel, exclamation")
         << (5 | 48) << QStringList{"&Reintentar", "&Cancelar"} << "&Reintentar" << 4 << int(QMessageBox::Warning);
-    QTest::newRow("aceptar cancelar, información")
+    QTest::newRow("OK cancel, information")
         << (1 | 64) << QStringList{"&Aceptar", "&Cancelar"} << "&Cancelar" << 2 << int(QMessageBox::Information);
 }
 

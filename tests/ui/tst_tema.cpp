@@ -144,27 +144,27 @@ void TstTema::eligeAspectoYFuente_data()
     QTest::addColumn<QString>("fuente");
     QTest::addColumn<double>("puntos");
 
-    QTest::newRow("sin archivo de ajustes") << QString() << "EMPRESA" << "Aluminio" << "Segoe UI" << 9.0;
-    QTest::newRow("estilo 1") << "[{U}_EMPRESAStyles]\nStyles=1\n" << "EMPRESA" << "Celeste" << "Segoe UI" << 9.0;
-    QTest::newRow("estilo 2") << "[{U}_EMPRESAStyles]\nStyles=2\n" << "EMPRESA" << "Arena" << "Segoe UI" << 9.0;
-    QTest::newRow("2.6 redondea a 3") << "[{U}_EMPRESAStyles]\nStyles=2.6\n" << "EMPRESA" << "Pizarra" << "Segoe UI" << 9.0;
-    QTest::newRow("4.4 redondea a 4") << "[{U}_EMPRESAStyles]\nStyles= 4.4 \n" << "EMPRESA" << "Aluminio" << "Segoe UI" << 9.0;
-    QTest::newRow("texto no numerico") << "[{U}_EMPRESAStyles]\nStyles=abc\n" << "EMPRESA" << "Ambar" << "Segoe UI" << 9.0;
-    QTest::newRow("otro numero") << "[{U}_EMPRESAStyles]\nStyles=9\n" << "EMPRESA" << "Ambar" << "Segoe UI" << 9.0;
-    QTest::newRow("fuente y tamano recortados")
+    QTest::newRow("no settings file") << QString() << "EMPRESA" << "Aluminio" << "Segoe UI" << 9.0;
+    QTest::newRow("style 1") << "[{U}_EMPRESAStyles]\nStyles=1\n" << "EMPRESA" << "Celeste" << "Segoe UI" << 9.0;
+    QTest::newRow("style 2") << "[{U}_EMPRESAStyles]\nStyles=2\n" << "EMPRESA" << "Arena" << "Segoe UI" << 9.0;
+    QTest::newRow("2.6 rounds to 3") << "[{U}_EMPRESAStyles]\nStyles=2.6\n" << "EMPRESA" << "Pizarra" << "Segoe UI" << 9.0;
+    QTest::newRow("4.4 rounds to 4") << "[{U}_EMPRESAStyles]\nStyles= 4.4 \n" << "EMPRESA" << "Aluminio" << "Segoe UI" << 9.0;
+    QTest::newRow("text that is no number") << "[{U}_EMPRESAStyles]\nStyles=abc\n" << "EMPRESA" << "Ambar" << "Segoe UI" << 9.0;
+    QTest::newRow("another number") << "[{U}_EMPRESAStyles]\nStyles=9\n" << "EMPRESA" << "Ambar" << "Segoe UI" << 9.0;
+    QTest::newRow("font and size trimmed")
         << "[{U}_EMPRESAFont]\nFont=  DejaVu Serif  \n[{U}_EMPRESAFontSize]\nFontSize= 11 \n"
         << "EMPRESA" << "Aluminio" << "DejaVu Serif" << 11.0;
     // A size that is no number leaves the control's own (11 points in the fixture).
-    QTest::newRow("tamano no numerico") << "[{U}_EMPRESAFontSize]\nFontSize=grande\n" << "EMPRESA" << "Aluminio"
+    QTest::newRow("size that is no number") << "[{U}_EMPRESAFontSize]\nFontSize=grande\n" << "EMPRESA" << "Aluminio"
                                         << "Segoe UI" << 11.0;
     const QString dosBases = QStringLiteral("[{U}_EMPRESAStyles]\nStyles=1\n[{U}_EMPRESAFont]\nFont=DejaVu Sans Mono\n"
                                             "[{U}_OTRAStyles]\nStyles=3\n[{U}_OTRAFont]\nFont=DejaVu Serif\n");
-    QTest::newRow("una base") << dosBases << "empresa" << "Celeste" << "DejaVu Sans Mono" << 9.0;
-    QTest::newRow("otra base, otros ajustes") << dosBases << "Otra" << "Pizarra" << "DejaVu Serif" << 9.0;
-    QTest::newRow("de otro usuario no cuentan") << "[OTRO_EMPRESAStyles]\nStyles=1\n" << "EMPRESA" << "Aluminio"
+    QTest::newRow("one database") << dosBases << "empresa" << "Celeste" << "DejaVu Sans Mono" << 9.0;
+    QTest::newRow("another database, other settings") << dosBases << "Otra" << "Pizarra" << "DejaVu Serif" << 9.0;
+    QTest::newRow("another user's do not count") << "[OTRO_EMPRESAStyles]\nStyles=1\n" << "EMPRESA" << "Aluminio"
                                                 << "Segoe UI" << 9.0;
     // Each setting has a section of its own, named after its key.
-    QTest::newRow("todas en una seccion no cuentan") << "[{U}_EMPRESA]\nStyles=1\nFont=DejaVu Serif\n" << "EMPRESA"
+    QTest::newRow("all in one section do not count") << "[{U}_EMPRESA]\nStyles=1\nFont=DejaVu Serif\n" << "EMPRESA"
                                                      << "Aluminio" << "Segoe UI" << 9.0;
 }
 
@@ -201,19 +201,19 @@ void TstTema::reglaDeFuente_data()
     for (const char *clase : {"QLabel", "QPushButton", "QCheckBox", "QRadioButton", "QLineEdit", "QPlainTextEdit",
                               "QComboBox", "QListWidget", "QTableView", "QTabWidget"})
         QTest::newRow(clase) << clase << comun << delTema;
-    QTest::newRow("Marlett se queda") << "QLabel" << Fuente(QStringLiteral("Marlett"), 9)
+    QTest::newRow("Marlett stays") << "QLabel" << Fuente(QStringLiteral("Marlett"), 9)
                                       << Fuente(QStringLiteral("Marlett"), 9);
-    QTest::newRow("marlett sin mayusculas") << "QPushButton" << Fuente(QStringLiteral("marlett"), 8)
+    QTest::newRow("marlett in lower case") << "QPushButton" << Fuente(QStringLiteral("marlett"), 8)
                                             << Fuente(QStringLiteral("marlett"), 8);
-    QTest::newRow("titulo de 14 puntos") << "QLabel" << Fuente(QStringLiteral("DejaVu Sans"), 14, true)
+    QTest::newRow("14-point title") << "QLabel" << Fuente(QStringLiteral("DejaVu Sans"), 14, true)
                                          << Fuente(QStringLiteral("DejaVu Sans"), 14, true);
-    QTest::newRow("12.5 puntos se queda") << "QLabel" << Fuente(QStringLiteral("DejaVu Sans"), 12.5)
+    QTest::newRow("12.5 points stays") << "QLabel" << Fuente(QStringLiteral("DejaVu Sans"), 12.5)
                                           << Fuente(QStringLiteral("DejaVu Sans"), 12.5);
-    QTest::newRow("12 puntos cambia") << "QLabel" << Fuente(QStringLiteral("DejaVu Sans"), 12) << delTema;
-    QTest::newRow("la negrita se conserva") << "QLabel" << Fuente(QStringLiteral("DejaVu Sans"), 9, true)
+    QTest::newRow("12 points changes") << "QLabel" << Fuente(QStringLiteral("DejaVu Sans"), 12) << delTema;
+    QTest::newRow("bold is kept") << "QLabel" << Fuente(QStringLiteral("DejaVu Sans"), 9, true)
                                             << Fuente(QStringLiteral("DejaVu Serif"), 10, true);
-    QTest::newRow("barra de progreso no cambia") << "QProgressBar" << comun << comun;
-    QTest::newRow("marco no cambia") << "QGroupBox" << comun << comun;
+    QTest::newRow("progress bar unchanged") << "QProgressBar" << comun << comun;
+    QTest::newRow("group box unchanged") << "QGroupBox" << comun << comun;
 }
 
 void TstTema::reglaDeFuente()
@@ -268,9 +268,9 @@ void TstTema::controlesCreadosDespues()
 void TstTema::sinAspecto_data()
 {
     QTest::addColumn<QString>("caso");
-    QTest::newRow("sin carpeta Styles") << "sin carpeta";
-    QTest::newRow("carpeta sin el archivo") << "sin archivo";
-    QTest::newRow("archivo ilegible") << "ilegible";
+    QTest::newRow("no Styles folder") << "sin carpeta";
+    QTest::newRow("folder without the file") << "sin archivo";
+    QTest::newRow("unreadable file") << "ilegible";
 }
 
 void TstTema::sinAspecto()
