@@ -2,6 +2,7 @@
 
 #include "AnchosConsulta.h"
 #include "BotonesConsulta.h"
+#include "DelegadoConsulta.h"
 #include "ExportacionConsulta.h"
 #include "LecturaConsulta.h"
 #include "MenuExes.h"
@@ -135,6 +136,7 @@ void Lib_FrmCons3::ArmarControles()
     ListView1 = new QTableView(picFields);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setModel(m_modelo);
+    ListView1->setItemDelegate(new DelegadoConsulta(ListView1));
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
