@@ -265,7 +265,12 @@ void Lib_FrmCons3::showEvent(QShowEvent *evento)
 
 void Lib_FrmCons3::Form_Load()
 {
-    AplicarTema(this);
+    // The look belongs to the window, not to its rows: F5, a new search and
+    // a date sort load the rows again without reading the settings again.
+    if (!m_conAspecto) {
+        AplicarTema(this);
+        m_conAspecto = true;
+    }
     m_cargada = true;
     m_descargada = false;
     m_cargando = true;

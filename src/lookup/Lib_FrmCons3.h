@@ -122,6 +122,7 @@ private:
 
     ModeloConsulta *m_modelo;
     bool m_cargada = false;
+    bool m_conAspecto = false; // the look was applied
     bool m_cargando = false;
     bool m_descargada = false;
     bool m_esArticulos = false;

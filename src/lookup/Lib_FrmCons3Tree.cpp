@@ -134,8 +134,12 @@ void Lib_FrmCons3Tree::MostrarModal()
 
 void Lib_FrmCons3Tree::Form_Load()
 {
+    // F5 loads the tree again; the look stays as the first load applied it.
+    if (!m_conAspecto) {
+        AplicarTema(this);
+        m_conAspecto = true;
+    }
     m_cargada = true;
-    AplicarTema(this);
     Pasos::Ejecutar(
         {
             [&] { Valores = NuevaColeccion(); },

@@ -88,4 +88,5 @@ private:
 
     ModeloArbol *m_modelo;
     bool m_cargada = false;
+    bool m_conAspecto = false; // the look was applied
 };
