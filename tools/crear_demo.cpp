@@ -558,11 +558,19 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    bool ok = args.size() >= 2;
-    const int filas = args.size() >= 3 ? args.at(2).toInt(&ok) : 5000;
+    const QString uso = QStringLiteral(
+        "Uso: crear_demo CARPETA [FILAS]\n"
+        "Escribe en CARPETA la empresa de demostración EMPRESA.db y la base de estadísticas\n"
+        "KV_ESTADISTICAS.db. FILAS: clientes y artículos, de 1 a 1000000 (5000 si se omite).");
+    if (args.size() >= 2 && (args.at(1) == u"--help" || args.at(1) == u"-h")) {
+        QTextStream(stdout) << uso << Qt::endl;
+        return 0;
+    }
+    // A folder named like an option is almost surely a mistyped option.
+    bool ok = args.size() >= 2 && args.size() <= 3 && !args.at(1).startsWith(u'-');
+    const int filas = ok && args.size() >= 3 ? args.at(2).toInt(&ok) : 5000;
     if (!ok || filas < 1 || filas > 1000000) {
-        QTextStream(stderr) << "Uso: crear_demo CARPETA [FILAS]   (FILAS de 1 a 1000000; 5000 si se omite)"
-                            << Qt::endl;
+        QTextStream(stderr) << uso << Qt::endl;
         return 2;
     }
     const QString carpeta = QDir(args.at(1)).absolutePath();

@@ -14,6 +14,7 @@
 #include "ui/DialogoOperadorQt.h"
 #include "ui/Dll_Display.h"
 #include "ui/frmReconectar.h"
+#include "ui/Traducciones.h"
 #include "ui/VentanaAyuda.h"
 
 #include <QApplication>
@@ -84,6 +85,7 @@ int EjecutarPrograma(int argc, char *argv[])
 {
     QApplication aplicacion(argc, argv);
     QApplication::setApplicationName(QStringLiteral("DefConsultas"));
+    CargarTraduccionesQt(aplicacion);
     // Every window carries the program's icon (when it is there beside the program).
     if (const QString icono = ContextoAplicacion::Compartido().ArchivoIcono(); QFileInfo::exists(icono))
         QApplication::setWindowIcon(QIcon(icono));

@@ -509,8 +509,10 @@ void FrmDefConsultas::Obtener_Campos(const QString &Definicion)
             [&] { CantidadCampos = qint16(lstTodos->count()); },
             [&] {
                 cargada = ArchivoConsultas::CargarDefinicion(RutaConsultas, Definicion);
+                // The record keeps the condition blank-padded to its width; the
+                // operator edits what it says, and the store trims it anyway.
                 if (cargada.existe)
-                    TxtWhere->setPlainText(cargada.condicion);
+                    TxtWhere->setPlainText(cargada.condicion.trimmed());
             },
             [&] {
                 // A stored column the table no longer has stays chosen and removes nothing.
@@ -683,7 +685,11 @@ bool FrmDefConsultas::ConfirmarTabla(const QString &nombre, const QString &Tabla
         return true;
     const QString pregunta = QStringLiteral("La definición %1 está guardada para %2. ¿Guardarla para %3?")
                                  .arg(nombre, guardada, Tabla.trimmed());
-    return Operador().MsgBox(pregunta, DialogoOperador::vbYesNo | DialogoOperador::vbQuestion, TituloMensajes())
+    // "No" is the default: Enter right after choosing an entry must not move
+    // the suite's definition to another table.
+    return Operador().MsgBox(pregunta,
+                             DialogoOperador::vbYesNo | DialogoOperador::vbQuestion | DialogoOperador::vbDefaultButton2,
+                             TituloMensajes())
         == DialogoOperador::vbYes;
 }
 
@@ -757,8 +763,9 @@ void FrmDefConsultas::TxtWhere_Change()
 {
     // The record keeps 500 characters of condition: what goes beyond is
     // refused as it is typed or pasted, not cut when the record is written.
+    // The blanks around it are not kept, so they do not count.
     const QString texto = TxtWhere->toPlainText();
-    if (texto.size() <= RegistroConsulta::kAnchoCondicion) {
+    if (texto.trimmed().size() <= RegistroConsulta::kAnchoCondicion) {
         m_condicionValida = texto;
         return;
     }

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QFrame>
@@ -38,10 +39,26 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <cmath>
 
 namespace {
+
+// A search box whose drop-down offers the searches already made in its
+// column; before the first one there is nothing to drop down.
+class CajaBusqueda : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override
+    {
+        if (count() > 0)
+            QComboBox::showPopup();
+    }
+};
+
+constexpr int kBusquedasRecordadas = 10;
 
 constexpr auto CI = Qt::CaseInsensitive;
 
@@ -211,7 +228,7 @@ void Lib_FrmCons3::ArmarControles()
 QComboBox *Lib_FrmCons3::CrearCaja(int indice)
 {
     while (CmbSearch.size() <= indice) {
-        auto *caja = new QComboBox(picFields);
+        auto *caja = new CajaBusqueda(picFields);
         const int i = int(CmbSearch.size());
         caja->setObjectName(QStringLiteral("CmbSearch_%1").arg(i));
         caja->setEditable(true);
@@ -283,7 +300,6 @@ void Lib_FrmCons3::Form_Load()
             [&] {
                 Valores = NuevaColeccion();
                 Cantidades = NuevaColeccion();
-                m_modelo->Vaciar();
                 QFont letra = ListView1->font();
                 letra.setBold(true);
                 letra.setPointSize(10);
@@ -293,6 +309,8 @@ void Lib_FrmCons3::Form_Load()
             [&] {
                 if (Sql.trimmed().isEmpty()) {
                     // The option lists fill the list themselves.
+                    m_modelo->Vaciar();
+                    m_cargaFallida = false;
                     PrepararVentana(this, false);
                     Pasos::Terminar();
                 }
@@ -309,6 +327,14 @@ void Lib_FrmCons3::Form_Load()
             [&] {
                 QString sentencia = Sql;
                 datos.AbrirRecordset(sentencia, rs, nullptr, db::adOpenForwardOnly, db::adLockReadOnly);
+            },
+            [&] {
+                // The data layer has told the operator why the statement did
+                // not open and taken his answer: nothing more is said, and the
+                // rows on screen (if any) stay as they were.
+                if (rs.State() != db::adStateOpen)
+                    Pasos::Terminar();
+                m_modelo->Vaciar();
             },
             [&] {
                 m_modelo->MostrarCasillas(CheckBoxes);
@@ -339,6 +365,7 @@ void Lib_FrmCons3::Form_Load()
             [&] { LeerAnchos(); },
             [&] { CalcularAncho(); },
             [&] { PrepararVentana(this, false); },
+            [&] { m_cargaFallida = m_modelo->columnCount() == 0; },
         },
         TratarCarga);
     m_cargando = false;
@@ -364,6 +391,7 @@ void Lib_FrmCons3::Encolumnar(db::Recordset &rs)
             w = qMin(w, 60);
             QComboBox *caja = CrearCaja(g);
             caja->setProperty("Tag", campo.Name());
+            OfrecerBusquedas(g);
             caja->setVisible(true);
             QString encabezado = campo.Name();
             if (articulos) {
@@ -586,6 +614,10 @@ void Lib_FrmCons3::closeEvent(QCloseEvent *evento)
 void Lib_FrmCons3::MostrarModal()
 {
     Cargar();
+    // A lookup whose rows could not be read is not shown as an empty window:
+    // the operator already heard why, and the caller gets no choice.
+    if (m_cargaFallida)
+        return;
     exec();
 }
 
@@ -706,6 +738,7 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int)
         if (m_sqlInicial.trimmed().isEmpty())
             return;
         const QString campo = CmbSearch.at(Index)->property("Tag").toString();
+        RecordarBusqueda(Index, CmbSearch.at(Index)->currentText());
         const SentenciasConsulta::NuevaBusqueda b = SentenciasConsulta::ArmarNuevaBusqueda(
             Sql, m_sqlActual, campo, CmbSearch.at(Index)->currentText(), CfgUsaConsultaLIKE, CfgBusquedaSinAcentos);
         m_colaSql = b.cola;
@@ -719,6 +752,30 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int)
     }
     if (KeyCode == 40 || KeyCode == 38 || KeyCode == 34 || KeyCode == 33)
         ListView1->setFocus();
+}
+
+void Lib_FrmCons3::RecordarBusqueda(int Index, const QString &texto)
+{
+    if (texto.trimmed().isEmpty())
+        return;
+    QStringList &hechas = m_busquedas[CmbSearch.at(Index)->property("Tag").toString().toUpper()];
+    hechas.removeAll(texto);
+    hechas.prepend(texto);
+    while (hechas.size() > kBusquedasRecordadas)
+        hechas.removeLast();
+    OfrecerBusquedas(Index);
+}
+
+void Lib_FrmCons3::OfrecerBusquedas(int Index)
+{
+    // Filling the list must neither change what the box shows nor search.
+    QComboBox *caja = CmbSearch.at(Index);
+    const QSignalBlocker bloqueo(caja);
+    const QString escrito = caja->currentText();
+    caja->clear();
+    caja->addItems(m_busquedas.value(caja->property("Tag").toString().toUpper()));
+    caja->setCurrentIndex(-1);
+    caja->setEditText(escrito);
 }
 
 // ---- Keys in the list ----
@@ -896,8 +953,10 @@ void Lib_FrmCons3::Form_KeyDown(int KeyCode, int)
     };
     const QString id = valor("idarticulo");
     const QString descripcion = valor("Descripcion");
+    // The answer writes a row: a stray Enter after F12 must not.
     const int respuesta = Operador().MsgBox(SentenciasConsulta::PreguntaFaltante(id, descripcion),
-                                            DialogoOperador::vbYesNo | DialogoOperador::vbQuestion,
+                                            DialogoOperador::vbYesNo | DialogoOperador::vbQuestion
+                                                | DialogoOperador::vbDefaultButton2,
                                             QStringLiteral("Atención!"));
     if (respuesta != DialogoOperador::vbYes)
         return;
@@ -1034,8 +1093,16 @@ void Lib_FrmCons3::ExportarFilas()
                           DialogoOperador::vbOKOnly | DialogoOperador::vbCritical, TituloAviso());
         return;
     }
-    if (conCartel)
+    if (conCartel) {
         cartel.CartelCerrar();
+        // The sign's place is painted again now, not at the operator's next click.
+        repaint();
+    }
+    // The line under the list tells what was done; the next load gives it back.
+    lblTruncado->setText(QStringLiteral("Se exportaron %1 filas a %2")
+                             .arg(SentenciasConsulta::ConMiles(filas), QDir::toNativeSeparators(ruta)));
+    lblTruncado->setVisible(true);
+    Form_Resize();
 }
 
 void Lib_FrmCons3::MostrarTruncado()

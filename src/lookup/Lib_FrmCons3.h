@@ -3,6 +3,7 @@
 #include "VentanasConsulta.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -119,12 +120,19 @@ private:
     int ColumnaCantidad() const;
     void TeclearEnBusqueda(int KeyCode);
     void MostrarTruncado();
+    // The column's searches sent to the database, most recent first, offered
+    // by its box's drop-down.
+    void RecordarBusqueda(int Index, const QString &texto);
+    void OfrecerBusquedas(int Index);
 
     ModeloConsulta *m_modelo;
+    QHash<QString, QStringList> m_busquedas;
     bool m_cargada = false;
     bool m_conAspecto = false; // the look was applied
     bool m_cargando = false;
     bool m_descargada = false;
+    // Set from the start of a load until the list has its columns.
+    bool m_cargaFallida = true;
     bool m_esArticulos = false;
     QString m_sqlInicial;
     QString m_sqlActual;

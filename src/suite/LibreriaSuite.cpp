@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 #include <QSysInfo>
 #include <QUrl>
@@ -359,10 +360,22 @@ int Cadenas::ResponderError(const ErrorEjecucion &error, int estilo, const QStri
 {
     if (estilo < 0)
         estilo = DialogoOperador::vbAbortRetryIgnore | DialogoOperador::vbCritical;
-    QString texto = QStringLiteral("Error %1: %2").arg(error.Number).arg(error.Description.trimmed());
+    // The database's own text stays (it is what support asks for), but the
+    // operator reads first, in Spanish, what could not be done.
+    static const QHash<QString, QString> queFallo = {
+        {QStringLiteral("AbrirRecordset"), QStringLiteral("No se pudo abrir la consulta")},
+        {QStringLiteral("AsegurarConexion"), QStringLiteral("No se pudo conectar con la base de datos")},
+        {QStringLiteral("VerificaCampos"), QStringLiteral("No se pudieron leer las columnas de la tabla")},
+        {QStringLiteral("Cfg"), QStringLiteral("No se pudo leer la configuración")},
+    };
+    const QString accion = queFallo.value(contexto);
+    QString texto = accion.isEmpty()
+        ? QStringLiteral("Error %1: %2").arg(error.Number).arg(error.Description.trimmed())
+        : QStringLiteral("%1: %2 (error %3)").arg(accion, error.Description.trimmed()).arg(error.Number);
     if (!contexto.isEmpty())
         texto = contexto + u'\r' + texto;
-    return Operador().MsgBox(texto, estilo, error.Source);
+    return Operador().MsgBox(texto, estilo,
+                             accion.isEmpty() ? error.Source : QStringLiteral("Error en la base de datos"));
 }
 
 // ---- DialogoArchivo ----

@@ -5,6 +5,7 @@
 #include "suite/LibreriaSuite.h"
 #include "support/EntornoPrueba.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -154,6 +155,19 @@ void TstDbDemo::argumentosMalos()
     QCOMPARE(crear({}), 2);
     QCOMPARE(crear({m_entorno.carpeta() + QStringLiteral("x"), QStringLiteral("0")}), 2);
     QCOMPARE(crear({m_entorno.carpeta() + QStringLiteral("x"), QStringLiteral("1000001")}), 2);
+    QCOMPARE(crear({m_entorno.carpeta() + QStringLiteral("x"), QStringLiteral("10"), QStringLiteral("sobra")}), 2);
+
+    // Asking for help prints the usage; an option-like word is never taken for a folder.
+    for (const QString &opcion : {QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("--ayuda")}) {
+        QProcess p;
+        p.setWorkingDirectory(m_entorno.carpeta());
+        p.start(QStringLiteral(CREAR_DEMO), {opcion});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), opcion == u"--ayuda" ? 2 : 0);
+        const QString dicho = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        QVERIFY2(dicho.startsWith(QStringLiteral("Uso: crear_demo CARPETA [FILAS]")), qPrintable(dicho));
+        QVERIFY(!QFileInfo::exists(m_entorno.carpeta() + opcion));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstDbDemo)

@@ -89,6 +89,8 @@ private slots:
     void cambiarDeDefinicionGuardaSoloSiSeMovieron_data();
     void cambiarDeDefinicionGuardaSoloSiSeMovieron();
     void cuentasCompartenElRegistro();
+    void escribirEnUnaDefinicionGuardada_data();
+    void escribirEnUnaDefinicionGuardada();
     void mismoNombreOtraTablaPreguntaAntesDeGuardar();
     void nadaCortadoSinAviso();
     void limiteSoloNumerosEnteros();
@@ -466,9 +468,9 @@ void TstFrmDefConsultas::guardarYRecargar()
     const QStringList elegidas = ArchivoConsultas::SepararListaCampos(campos);
     QCOMPARE(Textos(w->lstSeleccionado), elegidas.join(u','));
     QCOMPARE(w->lstTodos->count() + w->lstSeleccionado->count(), 9);
-    // The condition comes back at its stored width; a record without columns
-    // gives no condition either.
-    QCOMPARE(w->TxtWhere->toPlainText(), elegidas.isEmpty() ? QString() : QStringLiteral("ACTIVO = 1").leftJustified(500));
+    // The condition comes back as the operator wrote it, without the record's
+    // padding; a record without columns gives no condition either.
+    QCOMPARE(w->TxtWhere->toPlainText(), elegidas.isEmpty() ? QString() : QStringLiteral("ACTIVO = 1"));
     QCOMPARE(w->txtFields->text(), QStringLiteral("50"));
     QVERIFY2(operador.mostrados().isEmpty(), qPrintable(operador.describir()));
 }
@@ -533,7 +535,8 @@ void TstFrmDefConsultas::cuentasCompartenElRegistro()
     w->CmdAceptar->click();
     QCOMPARE(operador.ultimo().texto,
              QStringLiteral("La definición CUENTAS está guardada para MA_CUENTAS. ¿Guardarla para V_MA_CUENTAS?"));
-    QCOMPARE(operador.ultimo().estilo, int(DialogoOperador::vbYesNo | DialogoOperador::vbQuestion));
+    QCOMPARE(operador.ultimo().estilo,
+             int(DialogoOperador::vbYesNo | DialogoOperador::vbQuestion | DialogoOperador::vbDefaultButton2));
     esperado.replace(7 * RegistroConsulta::kLargo, RegistroConsulta::kLargo,
                      Registro("CUENTAS", "V_MA_CUENTAS", "|DESCRIPCION|CODIGO|IMPUTABLE|"));
     QCOMPARE(LeerArchivo(rutaConsultas()), esperado);
@@ -542,6 +545,53 @@ void TstFrmDefConsultas::cuentasCompartenElRegistro()
     w = abrir();
     elegir(*w, QStringLiteral("MA_CUENTAS"));
     QCOMPARE(Textos(w->lstSeleccionado), QStringLiteral("DESCRIPCION,CODIGO,IMPUTABLE"));
+}
+
+// A stored definition edited from the keyboard, as an operator does it: every
+// editable control takes what is typed, and the record keeps it.
+void TstFrmDefConsultas::escribirEnUnaDefinicionGuardada_data()
+{
+    QTest::addColumn<QString>("condicionGuardada");
+    QTest::addColumn<QString>("condicionFinal");
+    QTest::newRow("blank condition (the defaults)") << QString() << QStringLiteral("SALDO > 0");
+    QTest::newRow("stored condition") << QStringLiteral("ACTIVO = 1") << QStringLiteral("ACTIVO = 1 AND SALDO > 0");
+}
+
+void TstFrmDefConsultas::escribirEnUnaDefinicionGuardada()
+{
+    QFETCH(QString, condicionGuardada);
+    QFETCH(QString, condicionFinal);
+    ArchivoConsultas::GuardarDefinicion(rutaConsultas(), QStringLiteral("CLIENTES"), QStringLiteral("VT_CLIENTES"),
+                                        {QStringLiteral("RAZON_SOCIAL"), QStringLiteral("CODIGO"),
+                                         QStringLiteral("CONTACTO")},
+                                        condicionGuardada);
+    OperadorGuionado operador;
+    auto w = abrir();
+    elegir(*w, QStringLiteral("VT_CLIENTES"));
+
+    w->TxtWhere->setFocus();
+    w->TxtWhere->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->TxtWhere, condicionGuardada.isEmpty() ? QStringLiteral("SALDO > 0")
+                                                               : QStringLiteral(" AND SALDO > 0"));
+    QCOMPARE(w->TxtWhere->toPlainText(), condicionFinal);
+
+    w->txtFields->setFocus();
+    w->txtFields->selectAll();
+    QTest::keyClicks(w->txtFields, QStringLiteral("75"));
+
+    w->lstTodos->setFocus();
+    w->lstTodos->setCurrentRow(0); // CUIT
+    QTest::keyClick(w->lstTodos, Qt::Key_Return);
+    w->lstSeleccionado->setFocus();
+    w->lstSeleccionado->setCurrentRow(0); // RAZON_SOCIAL goes back
+    QTest::keyClick(w->lstSeleccionado, Qt::Key_Return);
+
+    QTest::keyClick(w->CmdAceptar, Qt::Key_Return);
+    QVERIFY2(operador.mostrados().isEmpty(), qPrintable(operador.describir()));
+    const auto cargada = ArchivoConsultas::CargarDefinicion(rutaConsultas(), QStringLiteral("CLIENTES"));
+    QCOMPARE(cargada.columnas.join(u','), QStringLiteral("CODIGO,CONTACTO,CUIT"));
+    QCOMPARE(cargada.condicion.trimmed(), condicionFinal);
+    QCOMPARE(configuracion(QStringLiteral("TopConsArt")), QStringLiteral("75|"));
 }
 
 void TstFrmDefConsultas::mismoNombreOtraTablaPreguntaAntesDeGuardar()
@@ -562,6 +612,8 @@ void TstFrmDefConsultas::mismoNombreOtraTablaPreguntaAntesDeGuardar()
     QCOMPARE(operador.ultimo().texto,
              QStringLiteral("La definición CLIENTES está guardada para VT_CLIENTES. ¿Guardarla para V_MA_CLIENTES?"));
     QCOMPARE(operador.ultimo().titulo, FrmDefConsultas::TituloMensajes());
+    // Enter answers No: the likeliest key must not move the suite's record.
+    QVERIFY(operador.ultimo().estilo & DialogoOperador::vbDefaultButton2);
     // No stores nothing: neither the record nor the row limit.
     QCOMPARE(LeerArchivo(rutaConsultas()), m_archivoInicial);
     QCOMPARE(configuracion(w->txtFields->property("Tag").toString()).toUtf8(), limite);
@@ -1124,13 +1176,15 @@ void TstFrmDefConsultas::vistaPreviaDeTablaQueYaNoExiste()
     auto w = abrir();
     elegir(*w, QStringLiteral("MA_PRUEBA"));
     ejecutar(QStringLiteral("DROP TABLE MA_PRUEBA"));
+    // One message says what failed, in Spanish, with the database's own text;
+    // whatever the answer, no empty lookup window follows it.
     OperadorGuionado operador;
-    operador.responder(DialogoOperador::vbIgnore).responder(DialogoOperador::vbOK).responder(DialogoOperador::vbIgnore);
-    int filas = -1;
-    QVERIFY(vistaPrevia(*w, [&](Lib_FrmCons3 &v) { filas = v.Modelo()->rowCount(); }));
-    QCOMPARE(filas, 0);
-    QCOMPARE(operador.pendientes(), 0);
-    QVERIFY2(operador.mostrados().first().texto.contains(QStringLiteral("MA_PRUEBA")), qPrintable(operador.describir()));
+    operador.responder(DialogoOperador::vbIgnore);
+    QVERIFY(!vistaPrevia(*w, [](Lib_FrmCons3 &) {}));
+    QCOMPARE(operador.mostrados().size(), 1);
+    QVERIFY2(operador.ultimo().texto.contains(QStringLiteral("No se pudo abrir la consulta: ")), qPrintable(operador.describir()));
+    QVERIFY2(operador.ultimo().texto.contains(QStringLiteral("MA_PRUEBA")), qPrintable(operador.describir()));
+    QCOMPARE(operador.ultimo().titulo, QStringLiteral("Error en la base de datos"));
     // The editor goes on working.
     w->CmdVerSql->click();
     QCOMPARE(w->TxtSql->toPlainText(), QStringLiteral("SELECT B, C FROM MA_PRUEBA"));

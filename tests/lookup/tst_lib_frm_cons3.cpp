@@ -69,7 +69,9 @@ private slots:
     void sentenciaVaciaNoTocaLaBase();
     void textosNulosYNoAscii();
     void muchasFilas();
+    void sentenciaQueFalla_data();
     void sentenciaQueFalla();
+    void recargaQueFallaConservaLaLista();
 
     void busquedaIncremental();
     void busquedaSinAcentos_data();
@@ -318,21 +320,52 @@ void TstLibFrmCons3::muchasFilas()
     QCOMPARE(w->FilaElegida(), w->Busqueda(0, QStringLiteral("R60000")) - 1);
 }
 
+void TstLibFrmCons3::sentenciaQueFalla_data()
+{
+    QTest::addColumn<QList<int>>("respuestas");
+    QTest::newRow("ignore") << QList<int>{DialogoOperador::vbIgnore};
+    QTest::newRow("abort") << QList<int>{DialogoOperador::vbAbort};
+    QTest::newRow("retry, then ignore") << QList<int>{DialogoOperador::vbRetry, DialogoOperador::vbIgnore};
+}
+
+// A statement that does not open is told once per answer, in Spanish with the
+// database's own text, and no empty lookup window follows.
 void TstLibFrmCons3::sentenciaQueFalla()
 {
+    QFETCH(QList<int>, respuestas);
     OperadorGuionado operador;
-    operador.responder(DialogoOperador::vbIgnore) // the recordset that would not open
-        .responder(DialogoOperador::vbOK)         // the columns that could not be built
-        .responder(DialogoOperador::vbIgnore);    // the rows that could not be read
-    auto w = abrir(QStringLiteral("SELECT NADA FROM NO_EXISTE"));
+    for (int r : respuestas)
+        operador.responder(r);
+    Lib_FrmCons3 w;
+    w.Sql = QStringLiteral("SELECT NADA FROM NO_EXISTE");
+    w.MostrarModal(); // returns at once: there is nothing to show
+    QVERIFY(!w.isVisible());
     QCOMPARE(operador.pendientes(), 0);
-    QVERIFY2(operador.mostrados().first().texto.contains(QStringLiteral("NO_EXISTE")), qPrintable(operador.describir()));
-    QCOMPARE(operador.mostrados().last().titulo.contains(QStringLiteral("Aviso al operador")), true);
-    QCOMPARE(w->Modelo()->rowCount(), 0);
-    // The window is still there to cancel.
-    w->CmdCancelar->click();
-    QVERIFY(!w->isVisible());
-    QCOMPARE(w->ValorDevuelto.toString(), QString());
+    QCOMPARE(operador.mostrados().size(), respuestas.size());
+    for (const auto &m : operador.mostrados()) {
+        QVERIFY2(m.texto.contains(QStringLiteral("No se pudo abrir la consulta: ")), qPrintable(operador.describir()));
+        QVERIFY2(m.texto.contains(QStringLiteral("NO_EXISTE")), qPrintable(operador.describir()));
+    }
+    QCOMPARE(w.ValorDevuelto.toString(), QString());
+}
+
+// A reload that fails (the table went away under an open lookup) keeps the
+// rows and columns on screen: the operator can still choose or cancel.
+void TstLibFrmCons3::recargaQueFallaConservaLaLista()
+{
+    ejecutar(QStringLiteral("CREATE TABLE EFIMERA AS SELECT CODIGO, RAZON_SOCIAL FROM VT_CLIENTES"));
+    auto w = abrir(QStringLiteral("SELECT CODIGO, RAZON_SOCIAL FROM EFIMERA"));
+    const int filas = w->Modelo()->rowCount();
+    QVERIFY(filas > 0);
+    ejecutar(QStringLiteral("DROP TABLE EFIMERA"));
+    OperadorGuionado operador;
+    operador.responder(DialogoOperador::vbIgnore);
+    w->CmbSearch.at(1)->setEditText(QStringLiteral("a"));
+    Tecla(w->CmbSearch.at(1), Qt::Key_F5);
+    QCOMPARE(operador.mostrados().size(), 1);
+    QCOMPARE(w->Modelo()->rowCount(), filas);
+    QCOMPARE(w->Modelo()->columnCount(), 2);
+    QVERIFY(w->isVisible());
 }
 
 // ---- Searching ----
@@ -493,6 +526,23 @@ void TstLibFrmCons3::segundaBusquedaYNuevaBusqueda()
     w->CmdNueva->click();
     QCOMPARE(w->Sql, kClientes + QStringLiteral("  "));
     QCOMPARE(w->Modelo()->rowCount(), todas);
+
+    // Each box's drop-down offers its column's searches, the latest first;
+    // filling it neither fills the box nor searches.
+    w->CmbSearch.at(0)->setEditText(QStringLiteral("b"));
+    Tecla(w->CmbSearch.at(0), Qt::Key_F5);
+    w->CmbSearch.at(0)->setEditText(QStringLiteral("a"));
+    Tecla(w->CmbSearch.at(0), Qt::Key_F5);
+    const auto lista = [](const QComboBox *caja) {
+        QStringList textos;
+        for (int i = 0; i < caja->count(); ++i)
+            textos.append(caja->itemText(i));
+        return textos.join(u',');
+    };
+    QCOMPARE(lista(w->CmbSearch.at(0)), QStringLiteral("a,b"));
+    QCOMPARE(lista(w->CmbSearch.at(1)), QStringLiteral("C00001"));
+    QCOMPARE(w->CmbSearch.at(0)->currentText(), QString());
+    QCOMPARE(w->CmbSearch.at(1)->currentText(), QString());
 }
 
 void TstLibFrmCons3::ordenPorEncabezado()
@@ -594,7 +644,9 @@ void TstLibFrmCons3::faltante()
     QCOMPARE(operador.ultimo().texto,
              QStringLiteral("Desea informar el articulo ") + id + QStringLiteral(" Llave 1/2' acero\r\ncomo un faltante de stock?"));
     QCOMPARE(operador.ultimo().titulo, QStringLiteral("Atención!"));
-    QCOMPARE(operador.ultimo().estilo, int(DialogoOperador::vbYesNo | DialogoOperador::vbQuestion));
+    // The answer writes a row, so Enter says No.
+    QCOMPARE(operador.ultimo().estilo,
+             int(DialogoOperador::vbYesNo | DialogoOperador::vbQuestion | DialogoOperador::vbDefaultButton2));
     QCOMPARE(consultar(QStringLiteral("SELECT FechaHora, IdArticulo, Descripcion, Usuario FROM MV_FALTANTES")),
              QStringLiteral("25/03/2024 14:07:55|") + id + QStringLiteral("|Llave 1/2' acero|MARTA"));
 }
@@ -772,6 +824,10 @@ void TstLibFrmCons3::exportarFilas()
         QCOMPARE(filas.at(i + 1), (QStringList{m->Texto(i, 2).toString(), m->Texto(i, 0).toString()}));
     QCOMPARE(filas.at(1).at(1), QStringLiteral("línea 999\nsigue \"ñ\""));
     QVERIFY(!QFile::exists(ruta + QStringLiteral(".parcial")));
+    // The line under the list says what was written and where.
+    QVERIFY(w->lblTruncado->isVisibleTo(w.get()));
+    QCOMPARE(w->lblTruncado->text(),
+             QStringLiteral("Se exportaron 1.000 filas a ") + QDir::toNativeSeparators(ruta));
 }
 
 void TstLibFrmCons3::exportarAUnaCarpetaSinPermiso()

@@ -12,6 +12,7 @@ class TstVentanaAyuda : public QObject
 private slots:
     void muestraLaPagina();
     void paginaQueFalta();
+    void laAyudaDelProgramaNombraSusTeclas();
 };
 
 void TstVentanaAyuda::muestraLaPagina()
@@ -33,6 +34,16 @@ void TstVentanaAyuda::paginaQueFalta()
     VentanaAyuda ventana;
     ventana.Mostrar(entorno.ruta(QStringLiteral("htmlhelp/no_esta.html")));
     QVERIFY(ventana.Pagina()->toPlainText().contains(QStringLiteral("No se encontró la página de ayuda")));
+}
+
+// An operator who reads the page finds every key the windows answer.
+void TstVentanaAyuda::laAyudaDelProgramaNombraSusTeclas()
+{
+    VentanaAyuda ventana;
+    ventana.Mostrar(QStringLiteral(AYUDA));
+    const QString pagina = ventana.Pagina()->toPlainText();
+    for (const char *tecla : {"F1", "F5", "Ctrl+F5", "Ctrl+E", "F12", "Alt+R", "Alt+T", "Alt+Q", "Esc", "ro pe", "ro*pe"})
+        QVERIFY2(pagina.contains(QLatin1String(tecla)), tecla);
 }
 
 QTEST_MAIN(TstVentanaAyuda)
