@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QTextCursor>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -233,8 +234,11 @@ void FrmDefConsultas::ArmarDisposicion()
     articulos->addWidget(chkImagen);
     auto *tamanos = new QHBoxLayout;
     tamanos->setContentsMargins(20, 0, 0, 0);
-    for (QRadioButton *o : std::as_const(optTam))
+    // The sizes never give up letters to the frame: the window widens instead.
+    for (QRadioButton *o : std::as_const(optTam)) {
+        o->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         tamanos->addWidget(o);
+    }
     tamanos->addStretch();
     articulos->addLayout(tamanos);
     articulos->addWidget(chkPantalla);
@@ -270,7 +274,31 @@ void FrmDefConsultas::ArmarDisposicion()
     // The verification stands at the left of the bottom row, and comes first in it.
     setTabOrder(TxtSql, cmdVerificar);
     setTabOrder(cmdVerificar, cmdVer);
-    setMinimumSize(minimumSizeHint().expandedTo(QSize(640, 520)));
+    AjustarAlContenido();
+}
+
+void FrmDefConsultas::AjustarAlContenido()
+{
+    // What the controls need grows with the operator's font and with the
+    // articles' frame: that is the least the window may be, and it widens
+    // to it (within the screen) rather than clip a caption.
+    if (!layout())
+        return;
+    const QSize necesario = layout()->totalMinimumSize().expandedTo(QSize(640, 520));
+    setMinimumSize(necesario);
+    QSize tamano = size().expandedTo(necesario);
+    if (const QScreen *pantalla = screen())
+        tamano = tamano.boundedTo(pantalla->availableGeometry().size());
+    if (tamano != size())
+        resize(tamano);
+}
+
+bool FrmDefConsultas::event(QEvent *evento)
+{
+    const bool resultado = QWidget::event(evento);
+    if (evento->type() == QEvent::LayoutRequest)
+        AjustarAlContenido();
+    return resultado;
 }
 
 void FrmDefConsultas::Conectar()

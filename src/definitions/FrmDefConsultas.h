@@ -110,6 +110,7 @@ protected:
     void showEvent(QShowEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    bool event(QEvent *evento) override;
 
 private:
     void ArmarControles();
@@ -121,6 +122,7 @@ private:
     void GrabarSwitch(const QString &clave, const QCheckBox *casilla, const QString &valorAux = {});
     void GrabarLimite();
     void FocoTamanos();
+    void AjustarAlContenido();
     // Columns taken out of the definition on screen by the verification leave
     // its chosen list too, so that saving does not write them back.
     void QuitarDeElegidas(const QStringList &columnas);
