@@ -4,7 +4,7 @@
 set -euo pipefail
 
 paquetes=(
-  g++ cmake make pkg-config
+  g++ cmake make pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6sql6-sqlite libqt6svg6 qt6-translations-l10n
   libsqlite3-dev sqlite3
   unixodbc unixodbc-dev odbcinst tdsodbc libsqliteodbc
