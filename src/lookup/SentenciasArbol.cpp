@@ -11,7 +11,8 @@ constexpr auto CI = Qt::CaseInsensitive;
 
 bool EsFamilias(const QString &sql)
 {
-    return sql.contains(QLatin1String("v_ta_familias"), CI);
+    // The view is named by the statement itself, never by a searched text.
+    return SentenciasConsulta::ContieneFueraDeTextos(sql, QStringLiteral("v_ta_familias"));
 }
 
 QString SentenciaFamilias()

@@ -59,10 +59,10 @@ struct Paso
 Paso LeerPaso(const QString &paso)
 {
     if (paso == QLatin1String("nueva"))
-        return {Paso::Tipo::Nueva};
+        return {Paso::Tipo::Nueva, 0, {}};
     const qsizetype blanco = paso.indexOf(u' ', 3);
     if (paso.startsWith(QLatin1String("orden ")))
-        return {Paso::Tipo::Orden, paso.mid(6).toInt()};
+        return {Paso::Tipo::Orden, paso.mid(6).toInt(), {}};
     return {Paso::Tipo::F5, paso.mid(3, blanco - 3).toInt(), paso.mid(blanco + 1)};
 }
 
@@ -247,8 +247,8 @@ void TstBusquedaF5::textoTecleadoNoCambiaLaSentencia_data()
         << QStringList{"F5 1 group by x'; DROP TABLE F5_VICTIMA; --", "F5 0 " + borrar};
     QTest::newRow("comment marks and brackets")
         << QStringList{"F5 0 where */ DELETE FROM F5_VICTIMA /*", "F5 1 [%_] where order by ]; DELETE FROM F5_VICTIMA --"};
-    QTest::newRow("a table name that prefixes columns, an open parenthesis")
-        << QStringList{"F5 0 v_ma_articulos ( ORDER BY", "F5 1 " + borrar};
+    QTest::newRow("table names that prefix columns or choose the tree, an open parenthesis")
+        << QStringList{"F5 0 v_ma_articulos v_ta_familias ( ORDER BY", "F5 1 " + borrar};
     QTest::newRow("a backslash before the quote") << QStringList{"F5 0 \\'; DELETE FROM F5_VICTIMA --", "F5 1 order by"};
     QTest::newRow("three searches, blanks inside the clause")
         << QStringList{"F5 0 order by", "F5 1 order   by where", "F5 0 " + borrar};
