@@ -2,6 +2,7 @@
 
 #include "config/ModConfiguracion.h"
 #include "data/DB_Dll.h"
+#include "data/db/Dialecto.h"
 #include "suite/Archivos.h"
 #include "suite/DialogoOperador.h"
 #include "suite/LibreriaSuite.h"
@@ -174,6 +175,13 @@ Lib_ClsCons3::Camino Lib_ClsCons3::DesdeDefinicion(QString &sentencia, QString &
     if (compuesta.sinConfigurar) {
         Operador().MsgBox(MensajeSinConfigurar(), DialogoOperador::vbOKOnly | DialogoOperador::vbInformation,
                           TituloAviso());
+        return Camino::Terminar;
+    }
+    // A stored definition is one statement that only reads: a column list or
+    // condition that holds a second statement would run it at every lookup.
+    if (!db::EsSoloLectura(compuesta.sentencia)) {
+        Operador().MsgBox(MensajeNoSoloLectura(Limpio(m_registro.Nombre)),
+                          DialogoOperador::vbOKOnly | DialogoOperador::vbCritical, TituloAviso());
         return Camino::Terminar;
     }
     CampoBusqueda = compuesta.campoBusqueda;

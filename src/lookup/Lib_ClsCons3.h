@@ -81,6 +81,12 @@ public:
 
     static QString TituloAviso() { return QStringLiteral("Aviso al operador"); }
     static QString MensajeSinConfigurar() { return QStringLiteral("Debe configurar la consulta para esta tabla"); }
+    static QString MensajeNoSoloLectura(const QString &definicion)
+    {
+        return QStringLiteral("La definición %1 no forma una sola consulta de lectura: sus columnas o su condición "
+                              "contienen otra instrucción. La consulta no se ejecuta; corrija la definición.")
+            .arg(definicion);
+    }
 
 private:
     enum class Camino { Mostrar, Generica, Terminar };

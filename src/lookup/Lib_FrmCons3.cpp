@@ -296,7 +296,7 @@ void Lib_FrmCons3::Form_Load()
     DB_Dll &datos = enSegunda ? gDBEstadisticas() : DB_Dll::Compartido();
     Pasos::Ejecutar(
         {
-            [&] { m_esArticulos = Sql.contains(QLatin1String("articulos"), CI); },
+            [&] { m_esArticulos = SentenciasConsulta::ContieneFueraDeTextos(Sql, QStringLiteral("articulos")); },
             [&] {
                 Valores = NuevaColeccion();
                 Cantidades = NuevaColeccion();
@@ -375,8 +375,8 @@ void Lib_FrmCons3::Encolumnar(db::Recordset &rs)
 {
     try {
         m_modelo->Vaciar();
-        const bool articulos = Sql.contains(QLatin1String("V_MA_ARTICULOS"), CI)
-            || Sql.contains(QLatin1String("STK_MA_ARTICULOS"), CI);
+        const bool articulos = SentenciasConsulta::ContieneFueraDeTextos(Sql, QStringLiteral("V_MA_ARTICULOS"))
+            || SentenciasConsulta::ContieneFueraDeTextos(Sql, QStringLiteral("STK_MA_ARTICULOS"));
         const QFontMetrics medida(font());
         db::Fields &campos = rs.Fields();
         QList<int> anchos;
@@ -740,7 +740,9 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int)
         const QString campo = CmbSearch.at(Index)->property("Tag").toString();
         RecordarBusqueda(Index, CmbSearch.at(Index)->currentText());
         const SentenciasConsulta::NuevaBusqueda b = SentenciasConsulta::ArmarNuevaBusqueda(
-            Sql, m_sqlActual, campo, CmbSearch.at(Index)->currentText(), CfgUsaConsultaLIKE, CfgBusquedaSinAcentos);
+            Sql, campo, CmbSearch.at(Index)->currentText(), CfgUsaConsultaLIKE, CfgBusquedaSinAcentos);
+        if (!b.compuesta)
+            return;
         m_colaSql = b.cola;
         m_sqlActual = b.sqlActual;
         CmbSearch.at(Index)->setEditText(b.texto);
@@ -933,7 +935,7 @@ void Lib_FrmCons3::ListView1_ColumnClick(int columna)
 void Lib_FrmCons3::OrdenarPorFecha(const QString &Cual)
 {
     const QString anterior = Sql;
-    if (!Sql.contains(QLatin1String("order"), CI)) {
+    if (!SentenciasConsulta::TieneOrden(Sql)) {
         m_columnaOrden = 0;
         OrdenarPorLwv = false;
         Sql = SentenciasConsulta::OrdenarPorFecha(Sql, Cual);

@@ -304,6 +304,8 @@ void Lib_FrmCons3Tree::CmbSearch_KeyDown(int Index, int KeyCode, int)
     // F5: the description filter joins the statement and the tree is built again.
     const SentenciasArbol::Busqueda b =
         SentenciasArbol::ArmarBusqueda(Sql, CmbSearch.at(Index)->currentText(), BusquedaSinAcentos);
+    if (!b.compuesta)
+        return;
     OrdenBase = b.ordenBase;
     Sql = b.sql;
     {

@@ -11,7 +11,8 @@ constexpr auto CI = Qt::CaseInsensitive;
 
 bool EsFamilias(const QString &sql)
 {
-    return sql.contains(QLatin1String("v_ta_familias"), CI);
+    // The view is named by the statement itself, never by a searched text.
+    return SentenciasConsulta::ContieneFueraDeTextos(sql, QStringLiteral("v_ta_familias"));
 }
 
 QString SentenciaFamilias()
@@ -27,18 +28,25 @@ QString SentenciaFamilias()
 
 Busqueda ArmarBusqueda(const QString &sql, const QString &texto, bool sinAcentos)
 {
+    using namespace SentenciasConsulta;
     Busqueda b;
+    if (!BienCerrada(sql))
+        return b;
+    b.compuesta = true;
+    // The ordering is the statement's own clause, never words of an earlier search.
     b.sentenciaBase = sql;
-    const qsizetype orden = sql.indexOf(QLatin1String("order by"), 0, CI);
-    if (sql.contains(QLatin1String("order"), CI) && orden >= 0) {
+    const qsizetype orden = PosicionClausula(sql, QStringLiteral("order by"));
+    if (orden >= 0) {
         b.ordenBase = sql.mid(orden);
         b.sentenciaBase = sql.left(orden);
     }
-    const QString enlace = sql.contains(QLatin1String("where"), CI) ? QStringLiteral(" and ") : QStringLiteral(" where ");
+    const QString enlace =
+        PosicionClausula(sql, QStringLiteral("where")) >= 0 ? QStringLiteral(" and ") : QStringLiteral(" where ");
     const QString columna = QStringLiteral("Descripcion");
-    b.sql = b.sentenciaBase + enlace + (sinAcentos ? SentenciasConsulta::CondicionSinAcentos(columna) : columna)
-        + QStringLiteral(" like '%") + SentenciasConsulta::Literal(sinAcentos ? Plegado::SinAcentos(texto) : texto)
-        + QStringLiteral("%' ") + b.ordenBase;
+    const PatronLiteral escapado = Escapar(sinAcentos ? Plegado::SinAcentos(texto) : texto);
+    b.sql = b.sentenciaBase + enlace + (sinAcentos ? CondicionSinAcentos(columna) : columna)
+        + QStringLiteral(" like '%") + Literal(escapado.patron)
+        + (escapado.escapa ? QStringLiteral("%'") + EscapeLike() : QStringLiteral("%' ")) + b.ordenBase;
     return b;
 }
 

@@ -18,12 +18,13 @@ QString SentenciaFamilias();
 // A new search (F5) on the description with the text the operator typed.
 struct Busqueda
 {
-    QString sql;           // the statement to reload with
-    QString sentenciaBase; // the statement before its "order by"
-    QString ordenBase;     // the "order by" tail, or empty
+    bool compuesta = false; // false: the statement leaves a literal, name or comment open, nothing is composed
+    QString sql;            // the statement to reload with
+    QString sentenciaBase;  // the statement before its "order by"
+    QString ordenBase;      // the "order by" tail, or empty
 };
-// An apostrophe in the text is doubled, so the statement asks for what was
-// typed. `sinAcentos`: the description is compared without accents or case.
+// The text is matched as typed: an apostrophe is doubled and "%", "_" and "["
+// are escaped. `sinAcentos`: the description is compared without accents or case.
 Busqueda ArmarBusqueda(const QString &sql, const QString &texto, bool sinAcentos = false);
 
 // A node's text split at its first "-": the code before it and the

@@ -35,8 +35,8 @@ QString SentenciaDeConteo(const QString &sql)
     if (m.hasMatch())
         interna.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("SELECT "));
     // The ordering counts for nothing, and a derived table may not have one.
-    const qsizetype orden = interna.lastIndexOf(QLatin1String("order by"), -1, CI);
-    if (orden >= 0 && !interna.mid(orden).contains(u')'))
+    const qsizetype orden = PosicionClausula(interna, QStringLiteral("order by"), true);
+    if (orden >= 0)
         interna.truncate(orden);
     return QStringLiteral("SELECT COUNT(*) AS FILAS FROM (") + interna.trimmed() + QStringLiteral(") AS CONTEO");
 }
@@ -48,6 +48,145 @@ QString ConMiles(qint64 numero)
     for (qsizetype i = cifras.size() - 3; i > 0; i -= 3)
         cifras.insert(i, miles);
     return numero < 0 ? u'-' + cifras : cifras;
+}
+
+namespace {
+
+// What of a statement is looked at: its names (literals and comments hidden),
+// or its own clauses (names and parenthesised parts hidden as well).
+enum class Vista { Nombres, Clausulas };
+
+// The statement with what is hidden from `vista` turned into a mark that is
+// neither a blank nor part of a word; every other character stays where it was.
+QString Esqueleto(const QString &sql, Vista vista, bool *cerrada = nullptr)
+{
+    constexpr QChar kOculto(0x01);
+    QString r = sql;
+    const qsizetype n = sql.size();
+    bool completa = true;
+    int nivel = 0;
+    const auto ocultar = [&](qsizetype desde, qsizetype hasta) {
+        for (qsizetype k = desde; k < hasta; ++k)
+            r[k] = kOculto;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        const QChar sig = i + 1 < n ? sql.at(i + 1) : QChar();
+        const qsizetype desde = i;
+        if (c == u'-' && sig == u'-') {
+            const qsizetype fin = sql.indexOf(u'\n', i);
+            i = fin < 0 ? n : fin;
+            ocultar(desde, i);
+        } else if (c == u'/' && sig == u'*') {
+            // Comments nest, as the server reads them.
+            int abiertos = 0;
+            while (i < n) {
+                if (sql.at(i) == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+                    ++abiertos;
+                    i += 2;
+                } else if (sql.at(i) == u'*' && i + 1 < n && sql.at(i + 1) == u'/') {
+                    i += 2;
+                    if (--abiertos == 0)
+                        break;
+                } else {
+                    ++i;
+                }
+            }
+            completa = completa && abiertos == 0;
+            ocultar(desde, i);
+        } else if (c == u'\'' || c == u'"' || c == u'[') {
+            // A doubled closing mark inside stands for itself.
+            const QChar cierre = c == u'[' ? QChar(u']') : c;
+            bool cerrado = false;
+            ++i;
+            while (i < n) {
+                if (sql.at(i) == cierre) {
+                    if (i + 1 < n && sql.at(i + 1) == cierre) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    cerrado = true;
+                    break;
+                }
+                ++i;
+            }
+            completa = completa && cerrado;
+            if (c == u'\'' || vista == Vista::Clausulas)
+                ocultar(desde, i);
+        } else {
+            if (vista == Vista::Clausulas) {
+                if (c == u'(') {
+                    ++nivel;
+                    r[i] = kOculto;
+                } else if (c == u')') {
+                    nivel = qMax(0, nivel - 1);
+                    r[i] = kOculto;
+                } else if (nivel > 0) {
+                    r[i] = kOculto;
+                }
+            }
+            ++i;
+        }
+    }
+    if (cerrada)
+        *cerrada = completa;
+    return r;
+}
+
+}
+
+qsizetype PosicionClausula(const QString &sql, const QString &clausula, bool ultima)
+{
+    QStringList palabras;
+    for (const QString &p : clausula.split(u' ', Qt::SkipEmptyParts))
+        palabras << QRegularExpression::escape(p);
+    const QRegularExpression r(QStringLiteral("(?<![\\w@#$])") + palabras.join(QStringLiteral("\\s+"))
+                                   + QStringLiteral("(?![\\w@#$])"),
+                               QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QString esqueleto = Esqueleto(sql, Vista::Clausulas);
+    qsizetype posicion = -1;
+    for (auto m = r.globalMatch(esqueleto); m.hasNext();) {
+        posicion = m.next().capturedStart();
+        if (!ultima)
+            break;
+    }
+    return posicion;
+}
+
+bool ContieneFueraDeTextos(const QString &sql, const QString &texto)
+{
+    return Esqueleto(sql, Vista::Nombres).contains(texto, CI);
+}
+
+bool BienCerrada(const QString &sql)
+{
+    bool cerrada = true;
+    Esqueleto(sql, Vista::Nombres, &cerrada);
+    return cerrada;
+}
+
+PatronLiteral Escapar(const QString &texto)
+{
+    PatronLiteral r;
+    r.escapa = texto.contains(u'%') || texto.contains(u'_') || texto.contains(u'[');
+    if (!r.escapa) {
+        r.patron = texto;
+        return r;
+    }
+    r.patron.reserve(texto.size() + 8);
+    for (const QChar c : texto) {
+        if (c == u'%' || c == u'_' || c == u'[' || c == u'\\')
+            r.patron += u'\\';
+        r.patron += c;
+    }
+    return r;
+}
+
+QString EscapeLike()
+{
+    return QStringLiteral(" ESCAPE '\\' ");
 }
 
 QString Literal(const QString &texto)
@@ -72,19 +211,25 @@ QString CondicionSinAcentos(const QString &columna)
     return columna + QStringLiteral(" COLLATE Modern_Spanish_CI_AI");
 }
 
-NuevaBusqueda ArmarNuevaBusqueda(const QString &sql, const QString &sqlActual, const QString &campo,
-                                 const QString &texto, bool usaLike, bool sinAcentos)
+NuevaBusqueda ArmarNuevaBusqueda(const QString &sql, const QString &campo, const QString &texto, bool usaLike,
+                                 bool sinAcentos)
 {
     NuevaBusqueda b;
-    b.sqlActual = sqlActual;
-    if (sql.contains(QLatin1String("order"), CI)) {
-        const qsizetype orden = sql.indexOf(QLatin1String("order by"), 0, CI);
-        if (orden >= 0) {
-            b.cola = sql.mid(orden);
-            b.sqlActual = sql.left(orden);
-        }
+    // A condition joined to a statement that leaves a literal, a name or a
+    // comment open would not stand where it is written: the typed text could
+    // end up outside its quotes.
+    if (!BienCerrada(sql))
+        return b;
+    b.compuesta = true;
+    // The tail is found among the statement's own clauses, never in the text
+    // of an earlier search.
+    b.sqlActual = sql;
+    const qsizetype orden = PosicionClausula(sql, QStringLiteral("order by"));
+    if (orden >= 0) {
+        b.cola = sql.mid(orden);
+        b.sqlActual = sql.left(orden);
     }
-    const qsizetype grupo = sql.indexOf(QLatin1String("group by"), 0, CI);
+    const qsizetype grupo = PosicionClausula(sql, QStringLiteral("group by"));
     if (grupo >= 0) {
         const QString cola = sql.mid(grupo);
         if (!cola.trimmed().isEmpty())
@@ -93,22 +238,26 @@ NuevaBusqueda ArmarNuevaBusqueda(const QString &sql, const QString &sqlActual, c
     }
 
     QString prefijo;
-    if (b.sqlActual.contains(QLatin1String("stk_ma_articulos"), CI))
+    if (ContieneFueraDeTextos(b.sqlActual, QStringLiteral("stk_ma_articulos")))
         prefijo = QStringLiteral("stk_ma_articulos.");
-    if (b.sqlActual.contains(QLatin1String("v_ma_articulos"), CI))
+    if (ContieneFueraDeTextos(b.sqlActual, QStringLiteral("v_ma_articulos")))
         prefijo = QStringLiteral("v_ma_articulos.");
-    const QString conector = sql.contains(QLatin1String("where"), CI) ? QStringLiteral(" and ")
-                                                                       : QStringLiteral(" where ");
+    const QString conector = PosicionClausula(sql, QStringLiteral("where")) >= 0 ? QStringLiteral(" and ")
+                                                                                  : QStringLiteral(" where ");
     const QString columna = sinAcentos ? CondicionSinAcentos(prefijo + campo) : prefijo + campo;
-    const auto patron = [sinAcentos](const QString &t) { return sinAcentos ? Plegado::SinAcentos(t) : t; };
+    const QString comparable = sinAcentos ? Plegado::SinAcentos(texto) : texto;
+    // The typed "%", "_" and "[" are escaped before the wildcards of the
+    // search style are put in.
+    const PatronLiteral escapado = Escapar(comparable);
+    const QString fin = escapado.escapa ? QStringLiteral("'") + EscapeLike() : QStringLiteral("' ");
     if (usaLike) {
         b.texto = texto;
         b.sql = b.sqlActual + conector + columna + QStringLiteral(" like '%")
-            + Literal(patron(QString(texto).replace(u' ', u'%'))) + QStringLiteral("%' ") + b.cola;
+            + Literal(QString(escapado.patron).replace(u' ', u'%')) + u'%' + fin + b.cola;
     } else {
         b.texto = Cadenas::Compartida().Reemplazar(texto, QStringLiteral("*"), QStringLiteral("%"));
-        b.sql = b.sqlActual + conector + columna + QStringLiteral(" like '") + Literal(patron(b.texto))
-            + QStringLiteral("%' ") + b.cola;
+        b.sql = b.sqlActual + conector + columna + QStringLiteral(" like '")
+            + Literal(QString(escapado.patron).replace(u'*', u'%')) + u'%' + fin + b.cola;
     }
     return b;
 }
@@ -118,9 +267,14 @@ bool EsColumnaFecha(const QString &encabezado)
     return encabezado.contains(QLatin1String("fecha"), CI) || encabezado.contains(QLatin1String("VENCIMIENTO"), CI);
 }
 
+bool TieneOrden(const QString &sql)
+{
+    return PosicionClausula(sql, QStringLiteral("order")) >= 0;
+}
+
 QString OrdenarPorFecha(const QString &sql, const QString &columna)
 {
-    if (sql.contains(QLatin1String("order"), CI))
+    if (TieneOrden(sql))
         return sql;
     QString ordenada = sql + QStringLiteral(" order by ") + columna;
     if (columna.compare(QLatin1String("fechahorafinromaneo"), CI) == 0)

@@ -13,27 +13,57 @@ namespace SentenciasConsulta {
 // with(nolock) WHERE ..." gives VT_CLIENTES. Empty when there is no "from".
 QString TablaConsulta(const QString &sql);
 
+// Where the statement's own clause `clausula` ("order by", "where"; its words
+// may stand apart by any blanks, letter case ignored) begins: the first place,
+// or the last with `ultima`, where it stands as whole words outside literals,
+// bracketed or quoted names, comments and parentheses. -1 when it does not.
+// Words an operator typed into a search are inside a literal, so they are
+// never taken for a clause.
+qsizetype PosicionClausula(const QString &sql, const QString &clausula, bool ultima = false);
+// Whether `texto` stands in the statement outside its literals and comments
+// (letter case ignored): a table name, never a searched text.
+bool ContieneFueraDeTextos(const QString &sql, const QString &texto);
+// Whether every literal, name and comment of the statement is closed: only
+// then does a condition added at its end stand as written.
+bool BienCerrada(const QString &sql);
+
+// A searched text as a LIKE pattern that matches it as typed: "%", "_" and
+// "[" preceded by the escape mark, and the mark itself doubled. `escapa`: the
+// text held one of them, so the condition needs EscapeLike() after the
+// pattern; otherwise the pattern is the text unchanged.
+struct PatronLiteral
+{
+    QString patron;
+    bool escapa = false;
+};
+PatronLiteral Escapar(const QString &texto);
+// " ESCAPE '\' ", the clause that gives the escape mark its meaning.
+QString EscapeLike();
+
 // A new search (F5) on column `campo` with the text the operator typed.
 struct NuevaBusqueda
 {
-    QString sql;       // the statement to reload with
-    QString sqlActual; // the statement without its ordering or grouping tail
-    QString cola;      // that tail ("ORDER BY ..." or "GROUP BY ...")
-    QString texto;     // what the search box shows before it is emptied
+    bool compuesta = false; // false: the statement leaves a literal, name or comment open, nothing is composed
+    QString sql;            // the statement to reload with
+    QString sqlActual;      // the statement without its ordering or grouping tail
+    QString cola;           // that tail ("ORDER BY ..." or "GROUP BY ...")
+    QString texto;          // what the search box shows before it is emptied
 };
-// `sqlActual` comes in as the window holds it: it is kept when the statement
-// has no ordering or grouping tail. An apostrophe in the text is doubled, so
-// the statement asks for what was typed.
+// The text is matched as typed: only its blanks (contains-search) or its "*"
+// (starts-with search) are wildcards; an apostrophe is doubled and "%", "_"
+// and "[" are escaped (Escapar).
 // `sinAcentos`: the column is compared without accents or letter case
 // (CondicionSinAcentos) and the text is taken without them.
-NuevaBusqueda ArmarNuevaBusqueda(const QString &sql, const QString &sqlActual, const QString &campo,
-                                 const QString &texto, bool usaLike, bool sinAcentos = false);
+NuevaBusqueda ArmarNuevaBusqueda(const QString &sql, const QString &campo, const QString &texto, bool usaLike,
+                                 bool sinAcentos = false);
 
 // A column as the accent-blind search compares it: through the server's
 // collation that ignores case and accents but keeps ñ a letter of its own.
 // The embedded backend and the SQLite driver rewrite it.
 QString CondicionSinAcentos(const QString &columna);
 
+// Whether the statement has an ordering of its own (an ORDER clause).
+bool TieneOrden(const QString &sql);
 // The statement a date column's header click reloads with; the statement
 // itself when it already has an ordering.
 QString OrdenarPorFecha(const QString &sql, const QString &columna);

@@ -78,6 +78,8 @@ private slots:
     void limiteDeFilas();
     void sentenciaCompletaConCondicion();
     void definicionDeUnaColumnaAvisaYNoAbre();
+    void definicionQueNoEsSoloLecturaNoSeEjecuta_data();
+    void definicionQueNoEsSoloLecturaNoSeEjecuta();
     void primerRegistroDeLaTabla();
     void archivoDesaparecidoCaeEnLaGenerica();
     void ventanaRecibeYDevuelve();
@@ -297,6 +299,34 @@ void TstLibClsCons3::definicionDeUnaColumnaAvisaYNoAbre()
                      valoresDefault);
     QCOMPARE(VentanaGuionada::vista->Sql,
              QStringLiteral("SELECT TOP 1000 CODIGO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 ORDER BY CODIGO"));
+}
+
+void TstLibClsCons3::definicionQueNoEsSoloLecturaNoSeEjecuta_data()
+{
+    QTest::addColumn<QStringList>("campos");
+    QTest::addColumn<QString>("condicion");
+    QTest::newRow("a second statement in the condition")
+        << QStringList{"RAZON_SOCIAL", "CODIGO"} << "Dada_De_Baja = 0; DELETE FROM MA_CONTACTOS";
+    QTest::newRow("a second statement among the columns")
+        << QStringList{"RAZON_SOCIAL", "CODIGO FROM VT_CLIENTES; DELETE FROM MA_CONTACTOS; SELECT CODIGO"} << "";
+    QTest::newRow("a table copied into another") << QStringList{"RAZON_SOCIAL", "CODIGO INTO COPIA"} << "";
+}
+
+void TstLibClsCons3::definicionQueNoEsSoloLecturaNoSeEjecuta()
+{
+    QFETCH(QStringList, campos);
+    QFETCH(QString, condicion);
+    grabarDefinicion(QStringLiteral("CLIENTES"), QStringLiteral("VT_CLIENTES"), campos, condicion);
+    OperadorGuionado operador;
+    operador.responder(DialogoOperador::vbOK);
+    QCOMPARE(pedir(QStringLiteral("VT_CLIENTES")), QStringLiteral("(sin ventana)"));
+    QCOMPARE(VentanaGuionada::creadas, 0);
+    QCOMPARE(operador.mostrados().size(), 1);
+    QCOMPARE(operador.ultimo().texto,
+             QStringLiteral("La definición CLIENTES no forma una sola consulta de lectura: sus columnas o su condición "
+                            "contienen otra instrucción. La consulta no se ejecuta; corrija la definición."));
+    QCOMPARE(operador.ultimo().titulo, QStringLiteral("Aviso al operador"));
+    QCOMPARE(operador.ultimo().estilo, int(DialogoOperador::vbOKOnly | DialogoOperador::vbCritical));
 }
 
 void TstLibClsCons3::primerRegistroDeLaTabla()

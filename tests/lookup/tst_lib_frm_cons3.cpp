@@ -90,6 +90,8 @@ private slots:
     void marcarTodos();
     void lineaDeFilasCortadas_data();
     void lineaDeFilasCortadas();
+    void sentenciaDeConteo_data();
+    void sentenciaDeConteo();
     void exportarFilas();
     void exportarAUnaCarpetaSinPermiso();
     void programaDeMantenimiento_data();
@@ -478,6 +480,10 @@ void TstLibFrmCons3::nuevaBusqueda_data()
         << true << true << "FORRAJERIA O'B"
         << "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0  and "
            "RAZON_SOCIAL COLLATE Modern_Spanish_CI_AI like '%forrajeria%o''b%' ORDER BY RAZON_SOCIAL ";
+    QTest::newRow("typed wildcard characters are matched as typed")
+        << true << false << "a_b"
+        << "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0  and "
+           "RAZON_SOCIAL like '%a\\_b%' ESCAPE '\\' ORDER BY RAZON_SOCIAL ";
     QTest::newRow("accent-blind, starts with")
         << false << true << "Forrajería*BRIEN"
         << "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0  and "
@@ -492,6 +498,7 @@ void TstLibFrmCons3::nuevaBusqueda()
     QFETCH(QString, sentencia);
     ejecutar(QStringLiteral("UPDATE MA_CLIENTES SET RAZON_SOCIAL = 'Forrajería O''Brien' WHERE CODIGO = 'C000001'"));
     ejecutar(QStringLiteral("UPDATE MA_CLIENTES SET RAZON_SOCIAL = 'Roble Pereyra' WHERE CODIGO = 'C000002'"));
+    ejecutar(QStringLiteral("UPDATE MA_CLIENTES SET RAZON_SOCIAL = 'Taller A_B' WHERE CODIGO = 'C000003'"));
     OperadorGuionado operador; // a valid statement: nothing to tell
     auto w = abrir(kClientes, [&](Lib_FrmCons3 &v) {
         v.CfgUsaConsultaLIKE = like;
@@ -798,6 +805,28 @@ QList<QStringList> LeerCsv(const QString &texto, QChar separador)
     return filas;
 }
 
+}
+
+void TstLibFrmCons3::sentenciaDeConteo_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("conteo");
+    QTest::newRow("limit and ordering left out")
+        << "SELECT TOP 1000 A,B FROM T  with(nolock)  WHERE C = 0 ORDER BY A "
+        << "SELECT COUNT(*) AS FILAS FROM (SELECT A,B FROM T  with(nolock)  WHERE C = 0) AS CONTEO";
+    QTest::newRow("an ordering searched for is no ordering")
+        << "SELECT TOP 5 A FROM T where A like 'order by%' "
+        << "SELECT COUNT(*) AS FILAS FROM (SELECT A FROM T where A like 'order by%') AS CONTEO";
+    QTest::newRow("the ordering of a subquery stays")
+        << "SELECT TOP 5 A FROM T WHERE A IN (SELECT TOP 1 A FROM U ORDER BY A) ORDER BY ISNULL(A, '')"
+        << "SELECT COUNT(*) AS FILAS FROM (SELECT A FROM T WHERE A IN (SELECT TOP 1 A FROM U ORDER BY A)) AS CONTEO";
+}
+
+void TstLibFrmCons3::sentenciaDeConteo()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, conteo);
+    QCOMPARE(SentenciasConsulta::SentenciaDeConteo(sql), conteo);
 }
 
 void TstLibFrmCons3::exportarFilas()

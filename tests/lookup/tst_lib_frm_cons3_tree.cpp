@@ -296,6 +296,15 @@ void TstLibFrmCons3Tree::nuevaBusqueda_data()
                                       << "SELECT C, D FROM T where Descripcion like '%a%' " << "" << false;
     QTest::newRow("quote doubled") << "SELECT C, D FROM T" << "o'b"
                                    << "SELECT C, D FROM T where Descripcion like '%o''b%' " << "" << false;
+    QTest::newRow("wildcard characters as typed") << "SELECT C, D FROM T ORDER BY C" << "o_b%["
+                                                  << "SELECT C, D FROM T  where Descripcion like '%o\\_b\\%\\[%' "
+                                                     "ESCAPE '\\' ORDER BY C"
+                                                  << "ORDER BY C" << false;
+    QTest::newRow("an ordering typed earlier") << "SELECT C, D FROM T where Descripcion like '%order by%' ORDER BY C"
+                                               << "a"
+                                               << "SELECT C, D FROM T where Descripcion like '%order by%'  and "
+                                                  "Descripcion like '%a%' ORDER BY C"
+                                               << "ORDER BY C" << false;
     QTest::newRow("accent-blind") << "SELECT C, D FROM T ORDER BY C" << "Pinturería"
                                   << "SELECT C, D FROM T  where Descripcion COLLATE Modern_Spanish_CI_AI like "
                                      "'%pintureria%' ORDER BY C"

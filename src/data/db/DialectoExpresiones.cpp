@@ -567,7 +567,8 @@ void compararSinMayusculas(Tokens &t, const QString &colacion)
 // A LIKE pattern of the accent-blind search as a GLOB pattern of SQLite's
 // own: every letter a class of its accented and capital forms ("é" ->
 // "[eEéÉèÈ...]"), % and _ as * and ?, GLOB's own marks as classes of one.
-QString PatronGlobSinAcentos(const QString &literal)
+// A character after the `escape` mark of the LIKE stands for itself.
+QString PatronGlobSinAcentos(const QString &literal, QChar escape = {})
 {
     static const QHash<char16_t, QString> variantes = [] {
         QHash<char16_t, QString> v;
@@ -582,12 +583,18 @@ QString PatronGlobSinAcentos(const QString &literal)
         return v;
     }();
     QString patron;
-    for (QChar c : literal) {
-        if (c == u'%') {
+    for (qsizetype i = 0; i < literal.size(); ++i) {
+        QChar c = literal.at(i);
+        if (!escape.isNull() && c == escape && i + 1 < literal.size()) {
+            c = literal.at(++i);
+        } else if (c == u'%') {
             patron += u'*';
+            continue;
         } else if (c == u'_') {
             patron += u'?';
-        } else if (c == u'*' || c == u'?' || c == u'[') {
+            continue;
+        }
+        if (c == u'*' || c == u'?' || c == u'[') {
             patron += u'[' + QString(c) + u']';
         } else {
             const QString formas = variantes.value(Plegado::SinAcento(c.unicode()));
@@ -621,9 +628,23 @@ void compararSinAcentos(Tokens &t, const OpcionesDialecto &op)
         // driver the search is a GLOB whose classes hold every form of a letter.
         if (i + 3 >= t.size() || !t[i + 2].es("LIKE") || t[i + 3].tipo != TipoToken::Cadena)
             rechazar(QStringLiteral("COLLATE Modern_Spanish_CI_AI solo se traduce ante LIKE y un texto"));
-        QString literal = t[i + 3].texto.mid(1, t[i + 3].texto.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+        const auto textoDe = [](const Token &k) {
+            return k.texto.mid(1, k.texto.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+        };
+        // GLOB has no ESCAPE: an escaped character becomes a class of its own.
+        QChar escape;
+        const bool conEscape = i + 4 < t.size() && t[i + 4].es("ESCAPE");
+        if (conEscape) {
+            const QString marca = i + 5 < t.size() && t[i + 5].tipo == TipoToken::Cadena ? textoDe(t[i + 5]) : QString();
+            if (marca.size() != 1)
+                rechazar(QStringLiteral("El ESCAPE de un LIKE sin acentos debe ser un texto de un carácter"));
+            escape = marca.front();
+        }
+        const QString literal = textoDe(t[i + 3]);
         t[i + 2].texto = QStringLiteral("GLOB");
-        t[i + 3].texto = u'\'' + PatronGlobSinAcentos(literal).replace(u'\'', QLatin1String("''")) + u'\'';
+        t[i + 3].texto = u'\'' + PatronGlobSinAcentos(literal, escape).replace(u'\'', QLatin1String("''")) + u'\'';
+        if (conEscape)
+            t.remove(i + 4, 2);
         t.remove(i, 2);
         i = desde;
     }

@@ -95,7 +95,16 @@ void funcionComo(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         }
         escape = e.front();
     }
-    sqlite3_result_int(ctx, coincide(plegado(argv[1]), plegado(argv[0]), escape));
+    // The pattern is the same for every row of a statement: it is folded once
+    // and kept with the statement while SQLite keeps it.
+    const auto *guardado = static_cast<const QString *>(sqlite3_get_auxdata(ctx, 0));
+    if (guardado) {
+        sqlite3_result_int(ctx, coincide(plegado(argv[1]), *guardado, escape));
+        return;
+    }
+    const QString patron = plegado(argv[0]);
+    sqlite3_result_int(ctx, coincide(plegado(argv[1]), patron, escape));
+    sqlite3_set_auxdata(ctx, 0, new QString(patron), [](void *p) { delete static_cast<QString *>(p); });
 }
 
 // Texts compared as the server's default collation compares them.
