@@ -499,13 +499,14 @@ void TstLibFrmCons3::ordenPorEncabezado()
 {
     auto w = abrir(QStringLiteral("SELECT CODIGO, NOMBRE FROM MARCAS"), [](Lib_FrmCons3 &v) { v.OrdenarPorLwv = true; });
     const ModeloConsulta *m = w->Modelo();
-    QCOMPARE(Columna(m, 0), QStringLiteral(",,1,12,2,3"));
-    w->ListView1->selectRow(3);
+    // Codes that are all numbers sort by value; empty ones first.
+    QCOMPARE(Columna(m, 0), QStringLiteral(",,1,2,3,12"));
+    w->ListView1->selectRow(5);
     w->ListView1_ColumnClick(1); // one direction for the list: inverted at every click
     QCOMPARE(Columna(m, 1), QStringLiteral("vacio,uno,tres,nulo,dos,doce"));
     QCOMPARE(m->Texto(w->FilaElegida(), 0).toString(), QStringLiteral("12"));
     w->ListView1_ColumnClick(0);
-    QCOMPARE(Columna(m, 0), QStringLiteral(",,1,12,2,3"));
+    QCOMPARE(Columna(m, 0), QStringLiteral(",,1,2,3,12"));
     QCOMPARE(m->Texto(w->FilaElegida(), 0).toString(), QStringLiteral("12"));
 }
 
@@ -770,7 +771,7 @@ void TstLibFrmCons3::exportarFilas()
     QCOMPARE(filas.first(), (QStringList{QStringLiteral("C"), QStringLiteral("A")}));
     for (int i = 0; i < 1000; ++i)
         QCOMPARE(filas.at(i + 1), (QStringList{m->Texto(i, 2).toString(), m->Texto(i, 0).toString()}));
-    QCOMPARE(filas.at(1).at(1), QStringLiteral("línea 999\nsigue \"ñ\""));
+    QCOMPARE(filas.at(1).at(1), QStringLiteral("línea 1000\nsigue \"ñ\""));
     QVERIFY(!QFile::exists(ruta + QStringLiteral(".parcial")));
 }
 
