@@ -40,8 +40,9 @@ public:
     QPushButton *CmdNuevo;
     QPushButton *CmdTodos;
     QLabel *Label1;
-    // Below the list, only when the row limit cut the result: says so, and on
-    // a click (or Ctrl+F5) counts the rows of the whole statement.
+    // Below the list, when the row limit cut the result: says so, and on a
+    // click (or Ctrl+F5) counts the rows of the whole statement. Ctrl+F5 on a
+    // list that was not cut shows it with the list's own count.
     QLabel *lblTruncado;
 
     // VentanaConsulta
@@ -88,6 +89,8 @@ public:
     // Ctrl+E or the list's menu: the rows as shown, to a CSV file the operator names.
     void ExportarFilas();
     void lblTruncado_Click();
+    // Ctrl+F5: the count of the statement's rows, whether the list was cut or not.
+    void ContarFilas();
 
     // What the window holds, for its callers and tests.
     ModeloConsulta *Modelo() const { return m_modelo; }
@@ -119,6 +122,8 @@ private:
     int ColumnaCantidad() const;
     void TeclearEnBusqueda(int KeyCode);
     void MostrarTruncado();
+    // Scrolls the list sideways until the column (and its search box) is in view.
+    void MostrarColumna(int columna);
 
     ModeloConsulta *m_modelo;
     bool m_cargada = false;
@@ -131,6 +136,7 @@ private:
     QString m_colaSql;
     QString m_tablaConsulta;
     int m_indiceBusqueda = 0;
+    bool m_cortada = false; // the row limit cut the last load
     int m_columnaOrden = 0;
     Qt::SortOrder m_direccion = Qt::AscendingOrder;
 };
