@@ -143,7 +143,10 @@ void FrmVerificarDefiniciones::ArmarDisposicion()
     raiz->addWidget(lblResumen);
     raiz->addWidget(grdInforme, 1);
     raiz->addWidget(lblDetalle);
-    txtDetalle->setFixedHeight(txtDetalle->fontMetrics().lineSpacing() * 5 + 12);
+    // Room for every line of a row with missing columns: what it reads, the
+    // missing columns, the statement as stored and without them, the index,
+    // and whether the record can be rewritten.
+    txtDetalle->setFixedHeight(txtDetalle->fontMetrics().lineSpacing() * 6 + 12);
     raiz->addWidget(txtDetalle);
     raiz->addWidget(lblAvisos);
     txtAvisos->setMaximumHeight(txtAvisos->fontMetrics().lineSpacing() * 5 + 12);
