@@ -11,8 +11,9 @@
 //     loop with one item per row and painted;
 //   - one incremental-search keystroke that finds the last row (100,000 rows),
 //     from the top of the list until the list has painted the row;
-//   - a header click that sorts by DESCRIPCION beside a std::sort of the row
-//     numbers by the same comparison on the same texts;
+//   - a header click that sorts by DESCRIPCION (keys made on the first click
+//     and kept) beside a std::sort of the row numbers that asks the Spanish
+//     collator to compare the same texts at every comparison;
 //   - the resident growth of the first loaded window of 100,000 x 6 rows, and
 //     what malloc has handed out for it and for a second one;
 //   - "Vista Previa" of the definition editor on the customers, with the row
@@ -39,6 +40,7 @@
 #include "suite/Sesion.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -468,8 +470,10 @@ double rondaOrdenDirecto(const std::vector<QStringView> &textos, Qt::SortOrder o
     std::vector<qint32> filas(textos.size());
     std::iota(filas.begin(), filas.end(), 0);
     const bool ascendente = orden == Qt::AscendingOrder;
+    QCollator colacion{QLocale(QLocale::Spanish, QLocale::Spain)};
+    colacion.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(filas.begin(), filas.end(), [&](qint32 x, qint32 y) {
-        const int c = ModeloConsulta::Comparar(textos[size_t(x)], textos[size_t(y)]);
+        const int c = colacion.compare(textos[size_t(x)], textos[size_t(y)]);
         if (c != 0)
             return ascendente ? c < 0 : c > 0;
         return x < y;
@@ -511,7 +515,7 @@ double medirOrden(Lib_FrmCons3 &w, int rondas)
     }
     const double c = mediana(clic), d = mediana(directo);
     out << QStringLiteral("orden por DESCRIPCION de %1 filas, mediana de %2 (control %3): clic en el encabezado %4 "
-                          "ms, std::sort de los números de fila %5 ms")
+                          "ms, std::sort de los números de fila comparando con el cotejo %5 ms")
                .arg(m.rowCount())
                .arg(rondas)
                .arg(control)

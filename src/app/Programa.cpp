@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
-#include <QShortcut>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -75,9 +74,9 @@ void Main()
     // The editor lives until it is closed; its unload ends the program.
     auto *editor = new FrmDefConsultas;
     editor->setAttribute(Qt::WA_DeleteOnClose);
-    auto *ayuda = new QShortcut(QKeySequence::HelpContents, editor);
+    // F1 in the editor, a lookup or the report shows the help.
     auto *ventanaAyuda = new VentanaAyuda(editor);
-    QObject::connect(ayuda, &QShortcut::activated, editor, [ventanaAyuda] { ventanaAyuda->Mostrar(ArchivoAyuda()); });
+    ventanaAyuda->AtenderF1(ArchivoAyuda());
     editor->show();
 }
 

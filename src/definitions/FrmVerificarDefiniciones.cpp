@@ -16,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -45,12 +44,10 @@ FrmVerificarDefiniciones::FrmVerificarDefiniciones(const QString &RutaConsultas,
     : QDialog(parent)
     , m_ruta(RutaConsultas)
     , m_modelo(new ModeloVerificacion(this))
-    , m_orden(new QSortFilterProxyModel(this))
+    , m_columnaOrden(ModeloVerificacion::Resultado)
 {
     setObjectName(QStringLiteral("FrmVerificarDefiniciones"));
     setWindowTitle(QStringLiteral("Verificar definiciones"));
-    m_orden->setSourceModel(m_modelo);
-    m_orden->setSortRole(ModeloVerificacion::kRolOrden);
     ArmarControles();
     ArmarDisposicion();
     resize(1240, 700);
@@ -72,7 +69,7 @@ void FrmVerificarDefiniciones::ArmarControles()
 
     grdInforme = new QTableView(this);
     grdInforme->setObjectName(QStringLiteral("grdInforme"));
-    grdInforme->setModel(m_orden);
+    grdInforme->setModel(m_modelo);
     grdInforme->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdInforme->setSelectionMode(QAbstractItemView::SingleSelection);
     grdInforme->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -83,7 +80,13 @@ void FrmVerificarDefiniciones::ArmarControles()
     grdInforme->verticalHeader()->setDefaultSectionSize(grdInforme->fontMetrics().height() + 8);
     grdInforme->horizontalHeader()->setHighlightSections(false);
     grdInforme->horizontalHeader()->setStretchLastSection(true);
+    grdInforme->horizontalHeader()->setSortIndicator(m_columnaOrden, m_direccion);
     grdInforme->setSortingEnabled(true);
+    connect(grdInforme->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int columna, Qt::SortOrder direccion) {
+                m_columnaOrden = columna;
+                m_direccion = direccion;
+            });
 
     lblDetalle = Control<QLabel>(this, "lblDetalle", QStringLiteral("&Detalle"));
     txtDetalle = new QPlainTextEdit(this);
@@ -140,7 +143,10 @@ void FrmVerificarDefiniciones::ArmarDisposicion()
     raiz->addWidget(lblResumen);
     raiz->addWidget(grdInforme, 1);
     raiz->addWidget(lblDetalle);
-    txtDetalle->setFixedHeight(txtDetalle->fontMetrics().lineSpacing() * 5 + 12);
+    // Room for every line of a row with missing columns: what it reads, the
+    // missing columns, the statement as stored and without them, the index,
+    // and whether the record can be rewritten.
+    txtDetalle->setFixedHeight(txtDetalle->fontMetrics().lineSpacing() * 6 + 12);
     raiz->addWidget(txtDetalle);
     raiz->addWidget(lblAvisos);
     txtAvisos->setMaximumHeight(txtAvisos->fontMetrics().lineSpacing() * 5 + 12);
@@ -229,8 +235,12 @@ void FrmVerificarDefiniciones::cmdVerificar_Click()
 
 void FrmVerificarDefiniciones::MostrarInforme()
 {
+    // Checking again keeps the operator's sort and the row they were on.
+    std::optional<QPair<QString, qint16>> elegida;
+    if (const QModelIndex actual = grdInforme->currentIndex(); actual.isValid())
+        elegida = qMakePair(m_modelo->Fila(actual.row()).conexion, m_modelo->Fila(actual.row()).numero);
     m_modelo->Asignar(m_informe.hallazgos);
-    grdInforme->sortByColumn(ModeloVerificacion::Resultado, Qt::AscendingOrder);
+    grdInforme->sortByColumn(m_columnaOrden, m_direccion);
     // With one connection the line above the report names it; the column would repeat it on every row.
     grdInforme->setColumnHidden(ModeloVerificacion::Conexion, m_informe.conexiones.size() <= 1);
     grdInforme->resizeColumnsToContents();
@@ -238,8 +248,16 @@ void FrmVerificarDefiniciones::MostrarInforme()
     const int ancho = grdInforme->fontMetrics().averageCharWidth();
     for (int c = 0; c < ModeloVerificacion::kColumnas; ++c)
         grdInforme->setColumnWidth(c, qMin(grdInforme->columnWidth(c) + 8, ancho * 24));
-    if (m_orden->rowCount() > 0)
-        grdInforme->selectRow(0);
+    int fila = 0;
+    for (int f = 0; elegida && f < m_modelo->rowCount(); ++f)
+        if (m_modelo->Fila(f).conexion == elegida->first && m_modelo->Fila(f).numero == elegida->second) {
+            fila = f;
+            break;
+        }
+    if (m_modelo->rowCount() > 0) {
+        grdInforme->setCurrentIndex(m_modelo->index(fila, ModeloVerificacion::Definicion));
+        grdInforme->scrollTo(grdInforme->currentIndex());
+    }
 
     int errores = 0, observaciones = 0, correctas = 0;
     for (const Hallazgo &h : m_informe.hallazgos) {
@@ -273,14 +291,14 @@ std::optional<qint16> FrmVerificarDefiniciones::RegistroElegido() const
     const QModelIndex actual = grdInforme->currentIndex();
     if (!actual.isValid())
         return std::nullopt;
-    return m_modelo->Fila(m_orden->mapToSource(actual).row()).numero;
+    return m_modelo->Fila(actual.row()).numero;
 }
 
 void FrmVerificarDefiniciones::FilaElegida()
 {
     const QModelIndex actual = grdInforme->currentIndex();
     txtDetalle->setPlainText(actual.isValid()
-                                 ? ModeloVerificacion::Detalle(m_modelo->Fila(m_orden->mapToSource(actual).row()))
+                                 ? ModeloVerificacion::Detalle(m_modelo->Fila(actual.row()))
                                  : QString());
     const auto conColumnas = [](const QList<Quita> &quitas) {
         return std::any_of(quitas.cbegin(), quitas.cend(), [](const Quita &q) { return !q.columnas.isEmpty(); });

@@ -10,7 +10,6 @@ class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QSortFilterProxyModel;
 class QTableView;
 
 // The report of the definitions checked against the live schema: one row per
@@ -71,7 +70,9 @@ private:
     VerificacionDefiniciones::ArchivoLeido m_archivo;
     VerificacionDefiniciones::Informe m_informe;
     ModeloVerificacion *m_modelo;
-    QSortFilterProxyModel *m_orden;
+    // The operator's sort, kept when the report is made again.
+    int m_columnaOrden;
+    Qt::SortOrder m_direccion = Qt::AscendingOrder;
     // Columns taken out, by definition name and table, lower case, joined by "|".
     QHash<QString, QStringList> m_quitadas;
     bool m_cargada = false;

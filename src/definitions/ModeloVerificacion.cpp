@@ -1,6 +1,7 @@
 #include "ModeloVerificacion.h"
 
 #include "lookup/SentenciasConsulta.h"
+#include "suite/ClavesOrden.h"
 
 #include <QColor>
 
@@ -10,9 +11,9 @@ namespace {
 
 const QString kNada = QStringLiteral("—");
 
-bool sinFaltantes(const Hallazgo &h)
+bool mismaColumna(const QString &a, const QString &b)
 {
-    return h.consultaSinFaltantes && !h.faltantes.isEmpty();
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 int rangoIndice(const Hallazgo &h)
@@ -43,7 +44,19 @@ void ModeloVerificacion::Quitadas(qint16 numero, const QStringList &columnas)
         if (h.numero != numero)
             continue;
         for (const QString &c : columnas)
-            h.faltantes.removeIf([&c](const QString &x) { return x.trimmed().compare(c.trimmed(), Qt::CaseInsensitive) == 0; });
+            h.faltantes.removeIf([&c](const QString &x) { return mismaColumna(x, c); });
+        if (h.sinFaltantes && h.faltantes.isEmpty()) {
+            // The record now holds the statement that was checked without them.
+            h.consulta = h.sinFaltantes->consulta;
+            h.mensajeConsulta = h.sinFaltantes->mensajeConsulta;
+            h.columnaBusqueda = h.sinFaltantes->columnaBusqueda;
+            h.indice = h.sinFaltantes->indice;
+            h.sinFaltantes.reset();
+        } else if (h.consulta == Hallazgo::Consulta::Falla && !h.faltantes.isEmpty()) {
+            // Some stay (another connection has them): the statement still
+            // lists columns this table lacks, whichever the server named first.
+            h.mensajeConsulta = QStringLiteral("la tabla o vista no tiene %1").arg(h.faltantes.join(QStringLiteral(", ")));
+        }
         emit dataChanged(index(f, 0), index(f, kColumnas - 1));
     }
 }
@@ -52,7 +65,9 @@ int ModeloVerificacion::Gravedad(const Hallazgo &h)
 {
     if (!h.objetoExiste)
         return 0;
-    if (h.consulta == Hallazgo::Consulta::Falla)
+    // A statement that fails only for the missing columns is mended by taking them out.
+    if (h.consulta == Hallazgo::Consulta::Falla
+        && (h.faltantes.isEmpty() || !h.sinFaltantes || h.sinFaltantes->consulta == Hallazgo::Consulta::Falla))
         return 1;
     if (!h.faltantes.isEmpty())
         return 2;
@@ -81,15 +96,28 @@ QString ModeloVerificacion::TextoResultado(const Hallazgo &h)
 QString ModeloVerificacion::TextoConsulta(const Hallazgo &h)
 {
     switch (h.consulta) {
-    case Hallazgo::Consulta::Corre:
-        return sinFaltantes(h) ? QStringLiteral("Corre sin las columnas que faltan") : QStringLiteral("Corre");
-    case Hallazgo::Consulta::Falla:
-        return (sinFaltantes(h) ? QStringLiteral("Falla aun sin las columnas que faltan: ") : QStringLiteral("Falla: "))
-            + h.mensajeConsulta;
-    case Hallazgo::Consulta::SinConfigurar:
-        return QStringLiteral("Pide configurarla (una sola columna)");
+    case Hallazgo::Consulta::Corre: return QStringLiteral("Corre");
+    case Hallazgo::Consulta::Falla: return QStringLiteral("Falla: ") + h.mensajeConsulta;
+    case Hallazgo::Consulta::SinConfigurar: return QStringLiteral("Pide configurarla (una sola columna)");
     case Hallazgo::Consulta::NoSeProbo:
         return h.objetoExiste ? QStringLiteral("No se probó: ") + h.mensajeConsulta : kNada;
+    }
+    return {};
+}
+
+QString ModeloVerificacion::TextoSinFaltantes(const Hallazgo &h)
+{
+    if (!h.sinFaltantes || h.faltantes.isEmpty())
+        return {};
+    const Hallazgo::Prueba &p = *h.sinFaltantes;
+    switch (p.consulta) {
+    case Hallazgo::Consulta::Corre: return QStringLiteral("Sin las columnas que faltan, la consulta corre.");
+    case Hallazgo::Consulta::Falla:
+        return QStringLiteral("Sin las columnas que faltan, la consulta falla igual: %1").arg(p.mensajeConsulta);
+    case Hallazgo::Consulta::SinConfigurar:
+        return QStringLiteral("Sin las columnas que faltan, la definición %1.").arg(p.mensajeConsulta);
+    case Hallazgo::Consulta::NoSeProbo:
+        return QStringLiteral("Sin las columnas que faltan, la consulta no se probaría: %1.").arg(p.mensajeConsulta);
     }
     return {};
 }
@@ -125,22 +153,17 @@ QString ModeloVerificacion::Detalle(const Hallazgo &h)
         if (!h.faltantes.isEmpty())
             lineas << QStringLiteral("Columnas que la tabla o vista no tiene: %1.").arg(h.faltantes.join(QStringLiteral(", ")));
         switch (h.consulta) {
-        case Hallazgo::Consulta::Corre:
-            lineas << (sinFaltantes(h) ? QStringLiteral("Sin esas columnas, la consulta corre.")
-                                       : QStringLiteral("La consulta corre."));
-            break;
+        case Hallazgo::Consulta::Corre: lineas << QStringLiteral("La consulta corre."); break;
         case Hallazgo::Consulta::Falla:
-            lineas << (sinFaltantes(h) ? QStringLiteral("Aun sin esas columnas, la consulta falla: %1")
-                                       : QStringLiteral("La consulta falla: %1"))
-                          .arg(h.mensajeConsulta);
+            lineas << QStringLiteral("La consulta, tal como está guardada, falla: %1").arg(h.mensajeConsulta);
             break;
-        case Hallazgo::Consulta::SinConfigurar:
-            lineas << QStringLiteral("La definición %1.").arg(h.mensajeConsulta);
-            break;
+        case Hallazgo::Consulta::SinConfigurar: lineas << QStringLiteral("La definición %1.").arg(h.mensajeConsulta); break;
         case Hallazgo::Consulta::NoSeProbo:
             lineas << QStringLiteral("No se probó la consulta: %1.").arg(h.mensajeConsulta);
             break;
         }
+        if (const QString sin = TextoSinFaltantes(h); !sin.isEmpty())
+            lineas << sin;
         const QVariant indice = ayuda(h, Indice);
         if (indice.isValid())
             lineas << indice.toString();
@@ -186,7 +209,6 @@ QVariant ModeloVerificacion::data(const QModelIndex &indice, int rol) const
     switch (rol) {
     case Qt::DisplayRole: return texto(h, indice.column());
     case Qt::ToolTipRole: return ayuda(h, indice.column());
-    case kRolOrden: return orden(h, indice.column());
     case Qt::TextAlignmentRole:
         if (indice.column() == Numero || indice.column() == Filas)
             return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -232,7 +254,12 @@ QVariant ModeloVerificacion::ayuda(const Hallazgo &h, int columna)
         return {};
     case Resultado:
         return h.objetoExiste ? QVariant() : QVariant(h.mensajeConsulta);
-    case Consulta: return h.consulta == Hallazgo::Consulta::SinConfigurar ? h.mensajeConsulta : TextoConsulta(h);
+    case Consulta: {
+        QString texto = h.consulta == Hallazgo::Consulta::SinConfigurar ? h.mensajeConsulta : TextoConsulta(h);
+        if (const QString sin = TextoSinFaltantes(h); !sin.isEmpty())
+            texto += u'\n' + sin;
+        return texto;
+    }
     case Indice: {
         if (!h.objetoExiste || h.columnaBusqueda.isEmpty())
             return {};
@@ -254,15 +281,54 @@ QVariant ModeloVerificacion::ayuda(const Hallazgo &h, int columna)
     }
 }
 
-QVariant ModeloVerificacion::orden(const Hallazgo &h, int columna) const
+std::optional<double> ModeloVerificacion::orden(const Hallazgo &h, int columna)
 {
     switch (columna) {
-    case Numero: return int(h.numero);
+    case Numero: return h.numero;
     case Resultado: return Gravedad(h);
-    case Faltantes: return h.objetoExiste ? h.faltantes.join(u',').toLower() : QStringLiteral("\uffff");
     case Indice: return rangoIndice(h);
-    case Filas: return qlonglong(h.filas);
+    case Filas: return double(h.filas);
     case Registro: return h.impedimento.isEmpty() ? 1 : 0;
-    default: return texto(h, columna).toString().toLower();
+    default: return std::nullopt;
     }
+}
+
+void ModeloVerificacion::sort(int columna, Qt::SortOrder direccion)
+{
+    if (columna < 0 || columna >= kColumnas)
+        return;
+    const qsizetype n = m_hallazgos.size();
+    std::optional<ClavesOrden> claves;
+    if (orden(Hallazgo{}, columna)) {
+        std::vector<double> numeros;
+        numeros.reserve(size_t(n));
+        for (const Hallazgo &h : std::as_const(m_hallazgos))
+            numeros.push_back(*orden(h, columna));
+        claves.emplace(std::move(numeros));
+    } else {
+        QStringList textos;
+        textos.reserve(n);
+        for (const Hallazgo &h : std::as_const(m_hallazgos))
+            textos << texto(h, columna).toString();
+        claves.emplace(ClavesOrden::DeTextos(n, [&textos](qsizetype f) { return QStringView(textos.at(f)); }));
+    }
+    const std::vector<qint32> nuevo = claves->Ordenar(direccion);
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QList<Hallazgo> ordenados;
+    ordenados.reserve(n);
+    std::vector<int> posicion(static_cast<size_t>(n));
+    for (size_t p = 0; p < nuevo.size(); ++p) {
+        ordenados.append(std::move(m_hallazgos[nuevo[p]]));
+        posicion[size_t(nuevo[p])] = int(p);
+    }
+    m_hallazgos = std::move(ordenados);
+    // The chosen row and the selection follow their rows.
+    const QModelIndexList antes = persistentIndexList();
+    QModelIndexList despues;
+    despues.reserve(antes.size());
+    for (const QModelIndex &i : antes)
+        despues.append(index(posicion[size_t(i.row())], i.column()));
+    changePersistentIndexList(antes, despues);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -115,6 +115,55 @@ QString impedimentoDe(const QByteArray &bytes, const RegistroConsulta &r, const 
     return {};
 }
 
+// The column the lookup searches and orders by: the first listed one.
+QString columnaDeBusqueda(const Lib_ClsCons3::SentenciaDefinicion &tal)
+{
+    return tal.sinConfigurar ? (tal.columnas == u"*" ? QString() : tal.columnas) : tal.campoBusqueda;
+}
+
+// Whether the lookup of `registro` runs (its statement with TOP 0) and
+// whether an index serves its search column. `propias`: the table's columns, lower case.
+Hallazgo::Prueba probarDefinicion(db::Connection &cn, const RegistroConsulta &registro, const QString &objeto,
+                                        const QSet<QString> &propias, const Preparar &preparar)
+{
+    Hallazgo::Prueba p;
+    const Lib_ClsCons3::SentenciaDefinicion prueba = Lib_ClsCons3::ComponerDefinicion(registro, {}, {}, 0);
+    p.columnaBusqueda = columnaDeBusqueda(prueba);
+    if (prueba.sinConfigurar) {
+        p.consulta = Hallazgo::Consulta::SinConfigurar;
+        p.mensajeConsulta = QStringLiteral("lista una sola columna: sin una columna de búsqueda dada, pide "
+                                           "configurarla y no se muestra");
+    } else if (!db::EsSoloLectura(prueba.sentencia)) {
+        p.consulta = Hallazgo::Consulta::NoSeProbo;
+        p.mensajeConsulta = QStringLiteral("sus columnas o su condición no forman una sola consulta de lectura; no se "
+                                           "ejecuta");
+    } else {
+        try {
+            cn.Execute(preparar ? preparar(prueba.sentencia) : prueba.sentencia);
+            p.consulta = Hallazgo::Consulta::Corre;
+        } catch (const ErrorEjecucion &e) {
+            p.consulta = Hallazgo::Consulta::Falla;
+            p.mensajeConsulta = mensajeDe(cn, e);
+        }
+    }
+
+    const std::optional<QString> busqueda = nombreDeColumna(p.columnaBusqueda);
+    if (p.columnaBusqueda.isEmpty()) {
+        p.indice.detalle = QStringLiteral("no lista columnas");
+    } else if (!busqueda) {
+        p.indice.detalle = QStringLiteral("la primera columna no es un nombre de columna");
+    } else if (!propias.contains(busqueda->toLower())) {
+        p.indice.detalle = QStringLiteral("la columna no existe");
+    } else {
+        try {
+            p.indice = cn.IndiceDeColumna(objeto, *busqueda);
+        } catch (const ErrorEjecucion &e) {
+            p.indice.detalle = mensajeDe(cn, e);
+        }
+    }
+    return p;
+}
+
 Hallazgo verificarRegistro(db::Connection &cn, const QString &conexion, const RegistroLeido &leido,
                            const QSet<QString> &objetos, const Preparar &preparar)
 {
@@ -128,7 +177,7 @@ Hallazgo verificarRegistro(db::Connection &cn, const QString &conexion, const Re
     registro.Leer(leido.bytes);
     const Lib_ClsCons3::SentenciaDefinicion tal = Lib_ClsCons3::ComponerDefinicion(registro, {}, {}, 0);
     h.tablaLeida = tal.tabla;
-    h.columnaBusqueda = tal.sinConfigurar ? (tal.columnas == u"*" ? QString() : tal.columnas) : tal.campoBusqueda;
+    h.columnaBusqueda = columnaDeBusqueda(tal);
 
     const QString objeto = nombreSimple(h.tablaLeida);
     h.objetoExiste = !objeto.isEmpty() && objetos.contains(objeto.toLower());
@@ -155,45 +204,17 @@ Hallazgo verificarRegistro(db::Connection &cn, const QString &conexion, const Re
             quedan.append(columna);
     }
 
-    // With columns missing the statement is tried as it will stand once they
-    // are taken out: what fails then is the condition, not the missing columns.
-    RegistroConsulta probado = registro;
+    // The statement as the lookup runs it today; with columns missing, also
+    // as it will stand once they are taken out of the record.
+    const Hallazgo::Prueba hoy = probarDefinicion(cn, registro, objeto, propias, preparar);
+    h.consulta = hoy.consulta;
+    h.mensajeConsulta = hoy.mensajeConsulta;
+    h.columnaBusqueda = hoy.columnaBusqueda;
+    h.indice = hoy.indice;
     if (!h.faltantes.isEmpty()) {
-        probado.Campos = ArchivoConsultas::ArmarListaCampos(quedan);
-        h.consultaSinFaltantes = true;
-    }
-    const Lib_ClsCons3::SentenciaDefinicion prueba = Lib_ClsCons3::ComponerDefinicion(probado, {}, {}, 0);
-    if (prueba.sinConfigurar) {
-        h.consulta = Hallazgo::Consulta::SinConfigurar;
-        h.mensajeConsulta = QStringLiteral("lista una sola columna: sin una columna de búsqueda dada, pide "
-                                           "configurarla y no se muestra");
-    } else if (!db::EsSoloLectura(prueba.sentencia)) {
-        h.consulta = Hallazgo::Consulta::NoSeProbo;
-        h.mensajeConsulta = QStringLiteral("sus columnas o su condición no forman una sola consulta de lectura; no se "
-                                           "ejecuta");
-    } else {
-        try {
-            cn.Execute(preparar ? preparar(prueba.sentencia) : prueba.sentencia);
-            h.consulta = Hallazgo::Consulta::Corre;
-        } catch (const ErrorEjecucion &e) {
-            h.consulta = Hallazgo::Consulta::Falla;
-            h.mensajeConsulta = mensajeDe(cn, e);
-        }
-    }
-
-    const std::optional<QString> busqueda = nombreDeColumna(h.columnaBusqueda);
-    if (h.columnaBusqueda.isEmpty()) {
-        h.indice.detalle = QStringLiteral("no lista columnas");
-    } else if (!busqueda) {
-        h.indice.detalle = QStringLiteral("la primera columna no es un nombre de columna");
-    } else if (!propias.contains(busqueda->toLower())) {
-        h.indice.detalle = QStringLiteral("la columna no existe");
-    } else {
-        try {
-            h.indice = cn.IndiceDeColumna(objeto, *busqueda);
-        } catch (const ErrorEjecucion &e) {
-            h.indice.detalle = mensajeDe(cn, e);
-        }
+        RegistroConsulta reducido = registro;
+        reducido.Campos = ArchivoConsultas::ArmarListaCampos(quedan);
+        h.sinFaltantes = probarDefinicion(cn, reducido, objeto, propias, preparar);
     }
 
     const QString conteo = QStringLiteral("SELECT COUNT(*) FROM ") + h.tablaLeida + QStringLiteral(" with(nolock)");

@@ -53,13 +53,21 @@ struct Hallazgo
     QString tablaLeida; // the table or view the lookup reads (VT_MA_ARTICULOS for V_MA_ARTICULOS)
     bool objetoExiste = false;
     QStringList faltantes; // listed columns the table or view lacks, as the record spells them
+    // The lookup as the record stands: whether its statement runs.
     Consulta consulta = Consulta::NoSeProbo;
-    // Whether the statement was run without the missing columns, as the
-    // lookup will stand once they are removed.
-    bool consultaSinFaltantes = false;
     QString mensajeConsulta; // the server's message, or why it was not run
     QString columnaBusqueda; // the first listed column: the lookup searches and orders by it
     db::IndiceColumna indice;
+    // With columns missing: the lookup as it will stand once they are taken
+    // out of the record, checked at the same time.
+    struct Prueba
+    {
+        Consulta consulta = Consulta::NoSeProbo;
+        QString mensajeConsulta;
+        QString columnaBusqueda;
+        db::IndiceColumna indice;
+    };
+    std::optional<Prueba> sinFaltantes;
     qint64 filas = -1; // rows of the table or view; -1 when not counted
     QString impedimento;
 };

@@ -180,10 +180,7 @@ void Lib_FrmCons3::ArmarControles()
     lblTruncado->setVisible(false);
     lblTruncado->installEventFilter(this);
     auto *contar = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5), this);
-    connect(contar, &QShortcut::activated, this, [this] {
-        if (lblTruncado->isVisible())
-            lblTruncado_Click();
-    });
+    connect(contar, &QShortcut::activated, this, &Lib_FrmCons3::ContarFilas);
 
     HScroll1 = new QScrollBar(Qt::Horizontal, picFields);
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
@@ -709,10 +706,28 @@ void Lib_FrmCons3::Elegir(int fila)
 void Lib_FrmCons3::CmbSearch_GotFocus(int Index)
 {
     m_indiceBusqueda = Index;
+    MostrarColumna(Index);
     QPalette p = CmbSearch.at(Index)->lineEdit()->palette();
     p.setColor(QPalette::Base, ModeloConsulta::ColorSuite(kColorFoco));
     p.setColor(QPalette::Text, Qt::black);
     CmbSearch.at(Index)->lineEdit()->setPalette(p);
+}
+
+void Lib_FrmCons3::MostrarColumna(int columna)
+{
+    // A search box moves with its column: reached by Tab beyond the visible
+    // part of a wide list, the list scrolls so that what is typed is seen.
+    if (columna < 0 || columna >= m_modelo->columnCount())
+        return;
+    const QHeaderView *cabecera = ListView1->horizontalHeader();
+    const int x = cabecera->sectionViewportPosition(columna);
+    const int ancho = cabecera->sectionSize(columna);
+    const int visible = ListView1->viewport()->width();
+    QScrollBar *barra = ListView1->horizontalScrollBar();
+    if (x < 0)
+        barra->setValue(barra->value() + x);
+    else if (x + ancho > visible)
+        barra->setValue(barra->value() + qMin(x, x + ancho - visible));
 }
 
 void Lib_FrmCons3::CmbSearch_LostFocus(int Index)
@@ -785,13 +800,23 @@ void Lib_FrmCons3::OfrecerBusquedas(int Index)
 bool Lib_FrmCons3::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (objeto == lblTruncado && evento->type() == QEvent::MouseButtonRelease) {
-        lblTruncado_Click();
+        ContarFilas();
         return true;
     }
     for (qsizetype i = 0; i < CmbSearch.size(); ++i) {
         QComboBox *caja = CmbSearch.at(i);
         if (objeto != caja && objeto != caja->lineEdit())
             continue;
+        if (evento->type() == QEvent::ShortcutOverride) {
+            // The line editor would take Ctrl+E (end of line) before the
+            // window's export shortcut sees it: the box is where the operator
+            // starts and where F5 leaves the focus.
+            auto *tecla = static_cast<QKeyEvent *>(evento);
+            if (tecla->key() == Qt::Key_E && (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+                tecla->ignore();
+                return true;
+            }
+        }
         if (evento->type() == QEvent::FocusIn)
             CmbSearch_GotFocus(int(i));
         else if (evento->type() == QEvent::FocusOut)
@@ -908,6 +933,9 @@ void Lib_FrmCons3::ListView1_KeyDown(int KeyCode, int Shift)
     }
     if (Shift & 6)
         return;
+    // The numeric pad's digits type digits, as the digit row does.
+    if (KeyCode >= 96 && KeyCode <= 105)
+        KeyCode -= 48;
     if (KeyCode == 8 || KeyCode == 32 || (KeyCode >= 47 && KeyCode <= 93) || (KeyCode >= 97 && KeyCode <= 125))
         TeclearEnBusqueda(KeyCode);
 }
@@ -1116,6 +1144,21 @@ void Lib_FrmCons3::MostrarTruncado()
                                             "para buscar en toda la tabla.")
                                  .arg(SentenciasConsulta::ConMiles(limite)));
     lblTruncado->setVisible(cortada);
+    m_cortada = cortada;
+    Form_Resize();
+}
+
+void Lib_FrmCons3::ContarFilas()
+{
+    if (m_cortada) {
+        lblTruncado_Click();
+        return;
+    }
+    // Every row of the statement is in the list: the count needs no trip to the database.
+    const int filas = m_modelo->rowCount();
+    lblTruncado->setText(filas == 1 ? QStringLiteral("1 registro")
+                                    : QStringLiteral("%1 registros").arg(SentenciasConsulta::ConMiles(filas)));
+    lblTruncado->setVisible(true);
     Form_Resize();
 }
 

@@ -41,8 +41,9 @@ public:
     QPushButton *CmdNuevo;
     QPushButton *CmdTodos;
     QLabel *Label1;
-    // Below the list, only when the row limit cut the result: says so, and on
-    // a click (or Ctrl+F5) counts the rows of the whole statement.
+    // Below the list, when the row limit cut the result: says so, and on a
+    // click (or Ctrl+F5) counts the rows of the whole statement. Ctrl+F5 on a
+    // list that was not cut shows it with the list's own count.
     QLabel *lblTruncado;
 
     // VentanaConsulta
@@ -89,6 +90,8 @@ public:
     // Ctrl+E or the list's menu: the rows as shown, to a CSV file the operator names.
     void ExportarFilas();
     void lblTruncado_Click();
+    // Ctrl+F5: the count of the statement's rows, whether the list was cut or not.
+    void ContarFilas();
 
     // What the window holds, for its callers and tests.
     ModeloConsulta *Modelo() const { return m_modelo; }
@@ -124,6 +127,8 @@ private:
     // by its box's drop-down.
     void RecordarBusqueda(int Index, const QString &texto);
     void OfrecerBusquedas(int Index);
+    // Scrolls the list sideways until the column (and its search box) is in view.
+    void MostrarColumna(int columna);
 
     ModeloConsulta *m_modelo;
     QHash<QString, QStringList> m_busquedas;
@@ -139,6 +144,7 @@ private:
     QString m_colaSql;
     QString m_tablaConsulta;
     int m_indiceBusqueda = 0;
+    bool m_cortada = false; // the row limit cut the last load
     int m_columnaOrden = 0;
     Qt::SortOrder m_direccion = Qt::AscendingOrder;
 };

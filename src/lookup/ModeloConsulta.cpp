@@ -64,8 +64,10 @@ void ModeloConsulta::ComenzarLlenado(qsizetype filasPrevistas)
     m_llenando = true;
     m_columnaLlenada = int(m_columnas.size());
     m_regional = Plataforma::Configuracion();
-    for (Columna &c : m_columnas)
+    for (Columna &c : m_columnas) {
         std::vector<char16_t>().swap(c.plegado);
+        c.claves.reset();
+    }
     const size_t n = size_t(qMax<qsizetype>(0, filasPrevistas));
     m_filasPrevistas = n;
     for (Columna &c : m_columnas) {
@@ -233,6 +235,7 @@ void ModeloConsulta::FijarTexto(int fila, int columna, const QString &texto)
     if (fila < 0 || fila >= m_filas || columna < 0 || columna >= int(m_columnas.size()))
         return;
     m_editadas.insert(qint64(m_orden[size_t(fila)]) * m_columnas.size() + columna, texto);
+    m_columnas[size_t(columna)].claves.reset();
     const QModelIndex i = index(fila, columna);
     emit dataChanged(i, i, {Qt::DisplayRole});
 }
@@ -374,25 +377,35 @@ int ModeloConsulta::BuscarSinAcentos(int columna, const QString &buscado) const
     return -1;
 }
 
-int ModeloConsulta::Comparar(QStringView a, QStringView b)
+const ClavesOrden &ModeloConsulta::Claves(int columna) const
 {
-    return a.compare(b, Qt::CaseInsensitive);
+    Columna &c = m_columnas[size_t(columna)];
+    if (!c.claves) {
+        bool editada = false;
+        for (auto it = m_editadas.cbegin(); it != m_editadas.cend() && !editada; ++it)
+            editada = it.key() % qint64(m_columnas.size()) == columna;
+        // A column still of numbers sorts by the numbers themselves.
+        if (c.numerica && !editada)
+            c.claves.emplace(c.numeros);
+        else
+            c.claves.emplace(ClavesOrden::DeTextos(m_filas, [&](qsizetype fila) { return Celda(int(fila), columna); },
+                                                   m_regional));
+    }
+    return *c.claves;
+}
+
+ClavesOrden::Clase ModeloConsulta::ClaseDeOrden(int columna) const
+{
+    if (columna < 0 || columna >= int(m_columnas.size()))
+        return ClavesOrden::Clase::Texto;
+    return Claves(columna).clase();
 }
 
 void ModeloConsulta::sort(int columna, Qt::SortOrder orden)
 {
     if (columna < 0 || columna >= int(m_columnas.size()))
         return;
-    std::vector<qint32> nuevo(static_cast<size_t>(m_filas));
-    std::iota(nuevo.begin(), nuevo.end(), 0);
-    const bool ascendente = orden == Qt::AscendingOrder;
-    std::sort(nuevo.begin(), nuevo.end(), [&](qint32 x, qint32 y) {
-        const int c = Comparar(Celda(x, columna), Celda(y, columna));
-        if (c != 0)
-            return ascendente ? c < 0 : c > 0;
-        return x < y;
-    });
-    CambiarOrden(std::move(nuevo));
+    CambiarOrden(Claves(columna).Ordenar(orden));
 }
 
 void ModeloConsulta::OrdenOriginal()

@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
+#include "suite/ClavesOrden.h"
 #include "suite/Plataforma.h"
+#include <optional>
 #include <vector>
 
 // The rows of a list lookup, held once in compact storage: per column one
@@ -61,14 +63,15 @@ public:
     // none does. An empty text finds the first row. `sinAcentos`: accents
     // do not count either (ñ still does).
     int Buscar(int columna, QStringView texto, bool sinAcentos = false) const;
-    // Orders the rows by a column's text, letter case ignored; rows that
-    // compare equal keep the order they were read in.
+    // Orders the rows by a column as an operator reads it: numbers by value,
+    // dates by date, texts in Spanish order without letter case or accents
+    // (ClavesOrden); rows that compare equal keep the order they were read in.
+    // The column's keys are made on its first sort and kept for the next.
     void sort(int columna, Qt::SortOrder orden = Qt::AscendingOrder) override;
     // Back to the order of the statement.
     void OrdenOriginal();
-
-    // The letter-case-blind comparison the list sorts by.
-    static int Comparar(QStringView a, QStringView b);
+    // How a column sorts (by number, date or text), as its cells stand now.
+    ClavesOrden::Clase ClaseDeOrden(int columna) const;
     // A text without the blanks at either end, as the list compares and shows it.
     static QStringView SinBlancos(QStringView texto);
     // A colour number of the suite (red in the low byte, blue in the high one) as a colour.
@@ -90,6 +93,8 @@ private:
         // The texts without accents or letter case, at the same positions;
         // made on the column's first accent-blind search.
         std::vector<char16_t> plegado;
+        // The keys the column sorts by; made on its first sort.
+        std::optional<ClavesOrden> claves;
     };
 
     QStringView Celda(int filaBase, int columna) const;
@@ -98,6 +103,7 @@ private:
     void EscribirNumeros(Columna &columna) const;
     const std::vector<char16_t> &ClavesSinAcentos(int columna) const;
     int BuscarSinAcentos(int columna, const QString &buscado) const;
+    const ClavesOrden &Claves(int columna) const;
     void CambiarOrden(std::vector<qint32> &&nuevo);
 
     mutable std::vector<Columna> m_columnas; // a column of numbers is written as text on first use

@@ -127,6 +127,7 @@ private slots:
     void quitarColumnaDesdeElEditor();
     void ordenarPorColumna_data();
     void ordenarPorColumna();
+    void quitarYVerificarDeNuevo();
     void conexionesRegistradasYAvisos();
     void atajosSinChoques_data();
     void atajosSinChoques();
@@ -275,12 +276,19 @@ void TstFrmVerificarDefiniciones::ordenarPorColumna_data()
     QTest::newRow("worst finding first")
         << int(ModeloVerificacion::Resultado)
         << QStringList{"Falta la tabla o vista", "Falta la tabla o vista", "Falta una columna"};
+    QTest::newRow("names in Spanish order, accents and case not counted")
+        << int(ModeloVerificacion::Definicion)
+        << QStringList{"Álvarez", "ARTICULOS", "CLIENTES", "CONTACTOS", "CUENTAS", "DEPOSITO", "MANTENIMIENTOS",
+                       "Ñandú", "PROVEEDORES", "TAREAS", "TECNICOS", "UnidadNegocio", "VENDEDORES"};
 }
 
 void TstFrmVerificarDefiniciones::ordenarPorColumna()
 {
     QFETCH(int, columna);
     QFETCH(QStringList, primeras);
+    for (const char *nombre : {"Ñandú", "Álvarez"})
+        ArchivoConsultas::GuardarDefinicion(rutaConsultas(), QString::fromUtf8(nombre), QStringLiteral("VT_PROVEEDORES"),
+                                            {QStringLiteral("RAZON_SOCIAL"), QStringLiteral("CODIGO")}, {});
     conInforme([&](FrmVerificarDefiniciones &v) {
         // A click on the header sorts; a second click on another column and
         // back leaves it ascending.
@@ -296,6 +304,48 @@ void TstFrmVerificarDefiniciones::ordenarPorColumna()
                               QPoint(encabezado->sectionViewportPosition(columna) + 5, 5));
         QCOMPARE(encabezado->sortIndicatorSection(), columna);
         QCOMPARE(Columna(v, columna).mid(0, primeras.size()), primeras);
+    });
+}
+
+void TstFrmVerificarDefiniciones::quitarYVerificarDeNuevo()
+{
+    OperadorGuionado operador;
+    conInforme([&](FrmVerificarDefiniciones &v) {
+        const auto celda = [&v](int columna) { return v.grdInforme->currentIndex().siblingAtColumn(columna).data().toString(); };
+        const auto fila = [&] {
+            QStringList textos;
+            for (int c = 0; c < ModeloVerificacion::kColumnas; ++c)
+                textos << celda(c);
+            return textos;
+        };
+        v.grdInforme->sortByColumn(ModeloVerificacion::Definicion, Qt::DescendingOrder);
+        QVERIFY(Elegir(v, QStringLiteral("CONTACTOS")));
+        // As stored, the lookup fails on its first missing column; the detail
+        // also says what taking the missing ones out would leave.
+        QCOMPARE(celda(ModeloVerificacion::Consulta), QStringLiteral("Falla: no such column: Nombre_y_Apellido"));
+        QCOMPARE(celda(ModeloVerificacion::Indice), QStringLiteral("Nombre_y_Apellido: falta la columna"));
+        QVERIFY2(v.txtDetalle->toPlainText().contains(QStringLiteral("Sin las columnas que faltan, la definición lista "
+                                                                     "una sola columna")),
+                 qPrintable(v.txtDetalle->toPlainText()));
+
+        operador.responder(DialogoOperador::vbYes);
+        v.cmdQuitar->click();
+        QCOMPARE(operador.pendientes(), 0);
+        // The row tells at once what the record now does: one column, Telefono, searched without an index.
+        QCOMPARE(celda(ModeloVerificacion::Definicion), QStringLiteral("CONTACTOS"));
+        QCOMPARE(celda(ModeloVerificacion::Faltantes), QString());
+        QCOMPARE(celda(ModeloVerificacion::Consulta), QStringLiteral("Pide configurarla (una sola columna)"));
+        QCOMPARE(celda(ModeloVerificacion::Indice), QStringLiteral("Telefono: no"));
+        QVERIFY2(!v.txtDetalle->toPlainText().contains(QStringLiteral("Nombre_y_Apellido")),
+                 qPrintable(v.txtDetalle->toPlainText()));
+        const QStringList quitada = fila();
+
+        // F5 checks again: the operator's sort and row stay, and the row reads as it did.
+        QTest::keyClick(v.grdInforme, Qt::Key_F5);
+        QCOMPARE(v.grdInforme->horizontalHeader()->sortIndicatorSection(), int(ModeloVerificacion::Definicion));
+        QCOMPARE(v.grdInforme->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(Columna(v, ModeloVerificacion::Definicion).first(), QStringLiteral("VENDEDORES"));
+        QCOMPARE(fila(), quitada);
     });
 }
 

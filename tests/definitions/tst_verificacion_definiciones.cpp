@@ -136,29 +136,37 @@ void TstVerificacionDefiniciones::informeDeLaDemo_data()
     QTest::addColumn<QString>("nombre");
     QTest::addColumn<QString>("resultado");
     QTest::addColumn<QString>("faltantes");
-    QTest::addColumn<QString>("consulta");
+    QTest::addColumn<QString>("consulta");     // the lookup as stored
+    QTest::addColumn<QString>("sinFaltantes"); // what taking the missing columns out would leave
     QTest::addColumn<QString>("indice");
     QTest::addColumn<qint64>("filas");
 
+    // The stored lookup fails on the missing column; without it, it runs.
     QTest::newRow("dropped column")
-        << "CLIENTES" << "Falta una columna" << "CONTACTO" << "Corre sin las columnas que faltan"
-        << "RAZON_SOCIAL: sí, IX_MA_CLIENTES_RAZON_SOCIAL" << qint64(40);
-    QTest::newRow("missing view") << "VENDEDORES" << "Falta la tabla o vista" << "" << "—" << "—" << qint64(-1);
-    QTest::newRow("sound, indexed") << "PROVEEDORES" << "Correcta" << "" << "Corre"
+        << "CLIENTES" << "Falta una columna" << "CONTACTO" << "Falla: no such column: CONTACTO"
+        << "Sin las columnas que faltan, la consulta corre." << "RAZON_SOCIAL: sí, IX_MA_CLIENTES_RAZON_SOCIAL"
+        << qint64(40);
+    QTest::newRow("missing view") << "VENDEDORES" << "Falta la tabla o vista" << "" << "—" << "" << "—" << qint64(-1);
+    QTest::newRow("sound, indexed") << "PROVEEDORES" << "Correcta" << "" << "Corre" << ""
                                     << "RAZON_SOCIAL: sí, IX_MA_PROVEEDORES_RAZON_SOCIAL" << qint64(50);
     QTest::newRow("read through another view")
-        << "ARTICULOS" << "Correcta" << "" << "Corre" << "DESCRIPCION: sí, IX_MA_ARTICULOS_DESCRIPCION"
+        << "ARTICULOS" << "Correcta" << "" << "Corre" << "" << "DESCRIPCION: sí, IX_MA_ARTICULOS_DESCRIPCION"
         << qint64(40);
-    QTest::newRow("search by the primary key") << "POR_CODIGO" << "Correcta" << "" << "Corre"
+    QTest::newRow("search by the primary key") << "POR_CODIGO" << "Correcta" << "" << "Corre" << ""
                                                << "CODIGO: sí, clave primaria" << qint64(40);
-    QTest::newRow("search without index") << "DEPOSITO" << "Búsqueda sin índice" << "" << "Corre"
+    QTest::newRow("search without index") << "DEPOSITO" << "Búsqueda sin índice" << "" << "Corre" << ""
                                           << "Descripcion: no" << qint64(3);
     QTest::newRow("condition names a column the view lacks")
-        << "CONDICION_ROTA" << "La consulta falla" << "" << "Falla: no such column: NO_EXISTE"
+        << "CONDICION_ROTA" << "La consulta falla" << "" << "Falla: no such column: NO_EXISTE" << ""
         << "RAZON_SOCIAL: sí, IX_MA_PROVEEDORES_RAZON_SOCIAL" << qint64(50);
+    // As stored, the lookup fails; once its three missing columns go it lists
+    // one column and asks to be configured: two different things to tell.
     QTest::newRow("one column left once the missing go")
         << "CONTACTOS" << "Faltan columnas" << "Nombre_y_Apellido, Domicilio, Localidad"
-        << "Pide configurarla (una sola columna)" << "Nombre_y_Apellido: falta la columna" << qint64(20);
+        << "Falla: no such column: Nombre_y_Apellido"
+        << "Sin las columnas que faltan, la definición lista una sola columna: sin una columna de búsqueda dada, "
+           "pide configurarla y no se muestra."
+        << "Nombre_y_Apellido: falta la columna" << qint64(20);
 }
 
 void TstVerificacionDefiniciones::informeDeLaDemo()
@@ -167,6 +175,7 @@ void TstVerificacionDefiniciones::informeDeLaDemo()
     QFETCH(QString, resultado);
     QFETCH(QString, faltantes);
     QFETCH(QString, consulta);
+    QFETCH(QString, sinFaltantes);
     QFETCH(QString, indice);
     QFETCH(qint64, filas);
     const Informe informe = verificar();
@@ -176,9 +185,17 @@ void TstVerificacionDefiniciones::informeDeLaDemo()
     QVERIFY(h);
     QCOMPARE(ModeloVerificacion::TextoResultado(*h), resultado);
     QCOMPARE(h->faltantes.join(QStringLiteral(", ")), faltantes);
-    QVERIFY2(ModeloVerificacion::TextoConsulta(*h).startsWith(consulta), qPrintable(ModeloVerificacion::TextoConsulta(*h)));
+    QCOMPARE(ModeloVerificacion::TextoConsulta(*h), consulta);
+    QCOMPARE(ModeloVerificacion::TextoSinFaltantes(*h), sinFaltantes);
     QCOMPARE(ModeloVerificacion::TextoIndice(*h), indice);
     QCOMPARE(h->filas, filas);
+    // The detail gives both, each on its own line.
+    const QStringList detalle = ModeloVerificacion::Detalle(*h).split(u'\n');
+    if (!sinFaltantes.isEmpty()) {
+        QVERIFY2(detalle.contains(QStringLiteral("La consulta, tal como está guardada, falla: ") + consulta.mid(7)),
+                 qPrintable(detalle.join(u'\n')));
+        QVERIFY(detalle.contains(sinFaltantes));
+    }
 }
 
 void TstVerificacionDefiniciones::condicionConOtraSentenciaNoSeEjecuta()

@@ -30,6 +30,7 @@ private slots:
     void tresIntentosFallidosTerminan();
     void lineaVaciaMuestraElAcceso();
     void vistaPreviaDeClientes();
+    void tecladoEnLaConsulta();
     void accesoConEnter();
     void editorConElTeclado();
     void sinArchivoDeDefinicionesPosibleAvisaYFalla();
@@ -242,6 +243,36 @@ void TstPrograma::vistaPreviaDeClientes()
     tecla(editor, QStringLiteral("alt+v"));
     tecla(consulta, QStringLiteral("alt+c"));
     QVERIFY(esperarVentana(editor));
+    ::kill(pid_t(m_programa.processId()), SIGTERM);
+    QVERIFY(terminar());
+}
+
+void TstPrograma::tecladoEnLaConsulta()
+{
+    const QString editor = QStringLiteral("Definición de Consultas del Sistema");
+    const QString consulta = QStringLiteral("Consulta...");
+    const QString ayuda = QStringLiteral("Ayuda - Definición de Consultas");
+    iniciar({QStringLiteral("@Server=LOCAL; @DbName=EMPRESA; @Usuario=ADMIN; @Password=EMPRESA;")});
+    // The help, opened from the editor, stays usable under a lookup opened after it.
+    tecla(editor, QStringLiteral("F1"));
+    QVERIFY(esperarVentana(ayuda));
+    tecla(editor, QStringLiteral("C L I E N T E S Down Down Return alt+v"));
+    QVERIFY(esperarVentana(consulta));
+    tecla(ayuda, QStringLiteral("Escape"));
+    QVERIFY(!esperarVentana(ayuda, 1000));
+    QVERIFY(esperarVentana(consulta));
+    // F1 in the lookup shows it over the lookup; Escape closes the help alone.
+    tecla(consulta, QStringLiteral("F1"));
+    QVERIFY(esperarVentana(ayuda));
+    tecla(ayuda, QStringLiteral("Escape"));
+    QVERIFY(!esperarVentana(ayuda, 1000));
+    QVERIFY(esperarVentana(consulta));
+    // Ctrl+E in the search box, where the lookup puts the keyboard: the line
+    // editor of this display would take it as "end of line".
+    tecla(consulta, QStringLiteral("r o ctrl+e"));
+    QVERIFY(esperarVentana(QStringLiteral("Exportar las filas de la consulta")));
+    tecla(QStringLiteral("Exportar las filas de la consulta"), QStringLiteral("Escape"));
+    tecla(consulta, QStringLiteral("Escape"));
     ::kill(pid_t(m_programa.processId()), SIGTERM);
     QVERIFY(terminar());
 }

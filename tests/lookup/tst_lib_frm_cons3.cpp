@@ -94,6 +94,7 @@ private slots:
     void sentenciaDeConteo();
     void exportarFilas();
     void exportarAUnaCarpetaSinPermiso();
+    void tabACajaFueraDeVista();
     void programaDeMantenimiento_data();
     void programaDeMantenimiento();
 
@@ -437,14 +438,18 @@ void TstLibFrmCons3::tecleoDesdeLaLista()
     QVERIFY(w->CmbSearch.at(1)->hasFocus());
     w->ListView1->setFocus();
     Tecla(w->ListView1, Qt::Key_0);
-    Tecla(w->ListView1, Qt::Key_1, Qt::KeypadModifier); // the numeric pad gives letters
-    QCOMPARE(w->CmbSearch.at(1)->currentText(), QStringLiteral("C0a"));
+    // The numeric pad types digits, as the digit row does.
+    for (Qt::Key k : {Qt::Key_1, Qt::Key_0, Qt::Key_9}) {
+        w->ListView1->setFocus();
+        Tecla(w->ListView1, k, Qt::KeypadModifier);
+    }
+    QCOMPARE(w->CmbSearch.at(1)->currentText(), QStringLiteral("C0109"));
     w->ListView1->setFocus();
     Tecla(w->ListView1, Qt::Key_Backspace);
-    QCOMPARE(w->CmbSearch.at(1)->currentText(), QStringLiteral("C0"));
+    QCOMPARE(w->CmbSearch.at(1)->currentText(), QStringLiteral("C010"));
     w->ListView1->setFocus();
     Tecla(w->ListView1, Qt::Key_F4); // function keys type nothing
-    QCOMPARE(w->CmbSearch.at(1)->currentText(), QStringLiteral("C0"));
+    QCOMPARE(w->CmbSearch.at(1)->currentText(), QStringLiteral("C010"));
 }
 
 void TstLibFrmCons3::coloresDeFoco()
@@ -556,13 +561,14 @@ void TstLibFrmCons3::ordenPorEncabezado()
 {
     auto w = abrir(QStringLiteral("SELECT CODIGO, NOMBRE FROM MARCAS"), [](Lib_FrmCons3 &v) { v.OrdenarPorLwv = true; });
     const ModeloConsulta *m = w->Modelo();
-    QCOMPARE(Columna(m, 0), QStringLiteral(",,1,12,2,3"));
-    w->ListView1->selectRow(3);
+    // Codes that are all numbers sort by value; empty ones first.
+    QCOMPARE(Columna(m, 0), QStringLiteral(",,1,2,3,12"));
+    w->ListView1->selectRow(5);
     w->ListView1_ColumnClick(1); // one direction for the list: inverted at every click
     QCOMPARE(Columna(m, 1), QStringLiteral("vacio,uno,tres,nulo,dos,doce"));
     QCOMPARE(m->Texto(w->FilaElegida(), 0).toString(), QStringLiteral("12"));
     w->ListView1_ColumnClick(0);
-    QCOMPARE(Columna(m, 0), QStringLiteral(",,1,12,2,3"));
+    QCOMPARE(Columna(m, 0), QStringLiteral(",,1,2,3,12"));
     QCOMPARE(m->Texto(w->FilaElegida(), 0).toString(), QStringLiteral("12"));
 }
 
@@ -742,8 +748,10 @@ void TstLibFrmCons3::lineaDeFilasCortadas_data()
         << "SELECT TOP 40 CODIGO FROM MUCHAS  with(nolock)  WHERE CODIGO LIKE 'R0%' ORDER BY CODIGO"
         << "Se muestran los primeros 40 registros. Escriba en una columna y pulse F5 para buscar en toda la tabla."
         << "40 de 9.999";
-    QTest::newRow("one row short of the limit") << "SELECT TOP 60001 CODIGO FROM MUCHAS" << "" << "";
-    QTest::newRow("no limit") << "SELECT CODIGO FROM MUCHAS WHERE CODIGO < 'R00010'" << "" << "";
+    // Not cut: no line, and Ctrl+F5 gives the list's own count.
+    QTest::newRow("one row short of the limit") << "SELECT TOP 60001 CODIGO FROM MUCHAS" << "" << "60.000 registros";
+    QTest::newRow("no limit") << "SELECT CODIGO FROM MUCHAS WHERE CODIGO <= 'R04754'" << "" << "4.754 registros";
+    QTest::newRow("a single row") << "SELECT CODIGO FROM MUCHAS WHERE CODIGO = 'R00001'" << "" << "1 registro";
 }
 
 void TstLibFrmCons3::lineaDeFilasCortadas()
@@ -754,8 +762,15 @@ void TstLibFrmCons3::lineaDeFilasCortadas()
     auto w = abrir(sql);
     QCOMPARE(w->lblTruncado->isVisible(), !linea.isEmpty());
     QCOMPARE(w->Sql, sql + u' '); // the statement itself is untouched
-    if (linea.isEmpty())
+    if (linea.isEmpty()) {
+        // Ctrl+F5 from the search box, where the operator is: a count, no new search.
+        QVERIFY(w->CmbSearch.at(0)->lineEdit()->hasFocus());
+        Tecla(w->CmbSearch.at(0)->lineEdit(), Qt::Key_F5, Qt::ControlModifier);
+        QVERIFY(w->lblTruncado->isVisible());
+        QCOMPARE(w->lblTruncado->text(), contada);
+        QCOMPARE(w->Sql, sql + u' ');
         return;
+    }
     QCOMPARE(w->lblTruncado->text(), linea);
     // The line sits below the list and moves nothing else.
     QVERIFY(w->lblTruncado->y() >= w->ListView1->y() + w->ListView1->height());
@@ -851,7 +866,7 @@ void TstLibFrmCons3::exportarFilas()
     QCOMPARE(filas.first(), (QStringList{QStringLiteral("C"), QStringLiteral("A")}));
     for (int i = 0; i < 1000; ++i)
         QCOMPARE(filas.at(i + 1), (QStringList{m->Texto(i, 2).toString(), m->Texto(i, 0).toString()}));
-    QCOMPARE(filas.at(1).at(1), QStringLiteral("línea 999\nsigue \"ñ\""));
+    QCOMPARE(filas.at(1).at(1), QStringLiteral("línea 1000\nsigue \"ñ\""));
     QVERIFY(!QFile::exists(ruta + QStringLiteral(".parcial")));
     // The line under the list says what was written and where.
     QVERIFY(w->lblTruncado->isVisibleTo(w.get()));
@@ -877,6 +892,37 @@ void TstLibFrmCons3::exportarAUnaCarpetaSinPermiso()
     operador.elegirArchivo({});
     w->ExportarFilas();
     QCOMPARE(operador.mostrados().size(), 3);
+}
+
+void TstLibFrmCons3::tabACajaFueraDeVista()
+{
+    // Eight columns of 60 characters: far wider than the window.
+    QStringList columnas;
+    for (int i = 1; i <= 8; ++i)
+        columnas << QStringLiteral("T200 AS C%1").arg(i);
+    auto w = abrir(QStringLiteral("SELECT %1 FROM ANCHOS").arg(columnas.join(QStringLiteral(", "))));
+    QCOMPARE(w->Modelo()->columnCount(), 8);
+    QVERIFY(w->ListView1->horizontalScrollBar()->maximum() > 0);
+    const QRect vista(w->ListView1->viewport()->mapTo(w->picFields, QPoint(0, 0)), w->ListView1->viewport()->size());
+    const auto aLaVista = [&](int i) {
+        const QRect caja = w->CmbSearch.at(i)->geometry();
+        return caja.left() >= vista.left() && caja.right() <= vista.right();
+    };
+    QVERIFY(!aLaVista(7));
+    for (int i = 1; i < 8; ++i) {
+        Tecla(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(w->CmbSearch.at(i)->hasFocus());
+        QVERIFY2(aLaVista(i), qPrintable(QStringLiteral("box %1 at %2, list %3..%4")
+                                             .arg(i)
+                                             .arg(w->CmbSearch.at(i)->x())
+                                             .arg(vista.left())
+                                             .arg(vista.right())));
+    }
+    // And back with Shift+Tab to the first.
+    for (int i = 6; i >= 0; --i)
+        Tecla(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(w->CmbSearch.at(0)->hasFocus());
+    QVERIFY(aLaVista(0));
 }
 
 // ---- Remembered widths ----

@@ -13,6 +13,8 @@ class TstModeloConsulta : public QObject
 private slots:
     void columnaDeNumeros_data();
     void columnaDeNumeros();
+    void ordenComoSeLee_data();
+    void ordenComoSeLee();
     void ordenYBusquedaEnNumeros();
     void cantidadEditadaEnNumeros();
     void filaDescartada();
@@ -93,16 +95,78 @@ void TstModeloConsulta::columnaDeNumeros()
     QCOMPARE(Mostrados(m), esperado);
 }
 
+void TstModeloConsulta::ordenComoSeLee_data()
+{
+    QTest::addColumn<QStringList>("celdas");
+    QTest::addColumn<QStringList>("ascendente");
+    QTest::addColumn<QStringList>("descendente");
+    QTest::addColumn<int>("clase");
+
+    const int texto = int(ClavesOrden::Clase::Texto), numero = int(ClavesOrden::Clase::Numero),
+              fecha = int(ClavesOrden::Clase::Fecha);
+    QTest::newRow("Spanish order, ñ after n")
+        << QStringList{"Zapata", "Ñandú", "nube", "Álvarez", "Obra"}
+        << QStringList{"Álvarez", "nube", "Ñandú", "Obra", "Zapata"}
+        << QStringList{"Zapata", "Obra", "Ñandú", "nube", "Álvarez"} << texto;
+    // Texts that differ only in case or accents are equal: they keep the
+    // order they were read in, whichever the direction; ñ still counts.
+    QTest::newRow("case and accents only tie")
+        << QStringList{"peña", "Pena", "  PENA", "péna", "Peñaloza"}
+        << QStringList{"Pena", "  PENA", "péna", "peña", "Peñaloza"}
+        << QStringList{"Peñaloza", "peña", "Pena", "  PENA", "péna"} << texto;
+    QTest::newRow("numbers written as text, by value")
+        << QStringList{"10", "9", "", "-2", "1.000", "2,5"}
+        << QStringList{"", "-2", "2,5", "9", "10", "1.000"}
+        << QStringList{"1.000", "10", "9", "2,5", "-2", ""} << numero;
+    QTest::newRow("amounts with thousands")
+        << QStringList{"1.234,50", "999,99", "-5", "12.000", " 0,5 "}
+        << QStringList{"-5", " 0,5 ", "999,99", "1.234,50", "12.000"}
+        << QStringList{"12.000", "1.234,50", "999,99", " 0,5 ", "-5"} << numero;
+    QTest::newRow("numbers read from the database")
+        << QStringList{"#10", "#9.5", "", "#100", "#-1"}
+        << QStringList{"", "-1", "9,5", "10", "100"}
+        << QStringList{"100", "10", "9,5", "-1", ""} << numero;
+    QTest::newRow("dates by date, times too")
+        << QStringList{"02/01/2024", "10/12/2023", "", "31/12/2023 08:30:00", "31/12/2023"}
+        << QStringList{"", "10/12/2023", "31/12/2023", "31/12/2023 08:30:00", "02/01/2024"}
+        << QStringList{"02/01/2024", "31/12/2023 08:30:00", "31/12/2023", "10/12/2023", ""} << fecha;
+    // One cell that is no number makes the whole column text; "1.5" is no
+    // number where the full stop groups thousands.
+    QTest::newRow("a text among numbers")
+        << QStringList{"10", "9", "sin precio", "1.5"}
+        << QStringList{"1.5", "10", "9", "sin precio"}
+        << QStringList{"sin precio", "9", "10", "1.5"} << texto;
+    QTest::newRow("an impossible date is text")
+        << QStringList{"31/02/2024", "01/03/2024"}
+        << QStringList{"01/03/2024", "31/02/2024"}
+        << QStringList{"31/02/2024", "01/03/2024"} << texto;
+}
+
+void TstModeloConsulta::ordenComoSeLee()
+{
+    QFETCH(QStringList, celdas);
+    QFETCH(QStringList, ascendente);
+    QFETCH(QStringList, descendente);
+    QFETCH(int, clase);
+    EntornoPrueba entorno;
+    ModeloConsulta m;
+    Llenar(m, celdas);
+    m.sort(0, Qt::AscendingOrder);
+    QCOMPARE(Textos(m), ascendente);
+    QCOMPARE(int(m.ClaseDeOrden(0)), clase);
+    m.sort(0, Qt::DescendingOrder);
+    QCOMPARE(Textos(m), descendente);
+}
+
 void TstModeloConsulta::ordenYBusquedaEnNumeros()
 {
     EntornoPrueba entorno;
     ModeloConsulta m;
     Llenar(m, {"#10", "#9.5", "", "#100"});
-    // Sorted as the texts the list shows, not by value, as every column sorts.
     m.sort(0, Qt::AscendingOrder);
-    QCOMPARE(Mostrados(m), (QStringList{"", "10", "100", "9,5"}));
-    QCOMPARE(m.Buscar(0, u"9,"), 3);
-    QCOMPARE(m.Buscar(0, u"10"), 1);
+    QCOMPARE(Mostrados(m), (QStringList{"", "9,5", "10", "100"}));
+    QCOMPARE(m.Buscar(0, u"9,"), 1);
+    QCOMPARE(m.Buscar(0, u"10"), 2);
     QCOMPARE(m.Buscar(0, u"11"), -1);
 }
 
@@ -111,9 +175,13 @@ void TstModeloConsulta::cantidadEditadaEnNumeros()
     EntornoPrueba entorno;
     ModeloConsulta m;
     Llenar(m, {"#1", "#2"});
-    m.FijarTexto(1, 0, QStringLiteral("5,5"));
-    QCOMPARE(Mostrados(m), (QStringList{"1", "5,5"}));
-    QCOMPARE(Textos(m), (QStringList{"1", "5,5"}));
+    m.sort(0, Qt::AscendingOrder);
+    m.FijarTexto(0, 0, QStringLiteral("5,5"));
+    QCOMPARE(Mostrados(m), (QStringList{"5,5", "2"}));
+    QCOMPARE(Textos(m), (QStringList{"5,5", "2"}));
+    // A quantity typed since the last sort counts in the next one.
+    m.sort(0, Qt::AscendingOrder);
+    QCOMPARE(Textos(m), (QStringList{"2", "5,5"}));
 }
 
 void TstModeloConsulta::filaDescartada()
