@@ -177,6 +177,10 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, db::Recordset &lrcs, db::Conn
             [&] { QCoreApplication::processEvents(); },
         },
         [&](const ErrorEjecucion &e) {
+            // The operator stopped the statement: nothing to tell, the
+            // recordset stays closed for the caller to see.
+            if (e.Number == Errores::OperacionCancelada)
+                return Pasos::Accion::Salir;
             switch (ResolverPerdidaConexion(e.Number, m_intentosAbrir, QStringLiteral("AbrirRecordset"))) {
             case 1: return Pasos::Accion::Repetir;
             case 2: Plataforma::TerminarPrograma();
