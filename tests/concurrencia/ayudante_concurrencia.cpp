@@ -4,13 +4,16 @@
 //   anchos <carpeta> <tabla>             stores the widths of one table
 //   guardar <ruta> <prefijo> <n>         saves n new definitions <prefijo>0..n-1
 //   editar <ruta> <nombre> <n>           saves one definition n times, each save
-//                                        listing FIJA and ULTIMA_<i>
+//                                        listing FIJA and ULTIMA_<i>; before each
+//                                        save it checks that its previous one is
+//                                        still there (FIJA may be gone)
 //   quitar <ruta> <nombre> <n>           n times: reads the file and takes FIJA
 //                                        out of that definition
 // Exit code 0 when every step went through; errors go to standard error.
 #include "definitions/ArchivoConsultas.h"
 #include "definitions/VerificacionDefiniciones.h"
 #include "lookup/AnchosConsulta.h"
+#include "suite/BloqueoArchivo.h"
 #include "suite/ErrorEjecucion.h"
 
 #include <QCoreApplication>
@@ -67,10 +70,20 @@ int main(int argc, char **argv)
             return 0;
         }
         if (modo == u"editar") {
-            for (int i = 0; i < veces; ++i)
+            for (int i = 0; i < veces; ++i) {
+                if (i > 0) {
+                    // Under the file's lock, so no half-written record is read.
+                    const BloqueoArchivo bloqueo(args.at(2));
+                    const QStringList columnas = ArchivoConsultas::CargarDefinicion(args.at(2), args.at(3)).columnas;
+                    if (!columnas.contains(QStringLiteral("ULTIMA_%1").arg(i - 1))) {
+                        std::fprintf(stderr, "save %d undone: %s\n", i - 1, qPrintable(columnas.join(u'|')));
+                        return 1;
+                    }
+                }
                 ArchivoConsultas::GuardarDefinicion(args.at(2), args.at(3), QStringLiteral("VT_T"),
                                                     {QStringLiteral("FIJA"), QStringLiteral("ULTIMA_%1").arg(i)},
                                                     QString());
+            }
             return 0;
         }
         if (modo == u"quitar")

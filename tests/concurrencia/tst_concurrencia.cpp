@@ -117,7 +117,8 @@ void TstConcurrencia::dosInstanciasGuardanDefiniciones()
 
 // The editor of one instance saves a definition again and again while the
 // verification of another takes a column out of it: the removal never writes
-// back an older save, so the last save's column is there at the end.
+// back an older save (the editor finds each of its saves in place before the
+// next one), and the last save's column is there at the end.
 void TstConcurrencia::quitarColumnasNoDeshaceUnGuardado()
 {
     EntornoPrueba entorno;
