@@ -53,24 +53,35 @@ bool EsperaConsulta::Seguir()
 bool EsperaConsulta::eventFilter(QObject *objeto, QEvent *evento)
 {
     switch (evento->type()) {
-    case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
-        if (static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape) {
-            m_cancelada = true;
-            return true;
-        }
-        [[fallthrough]];
+    case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel: {
-        // The sign's own cancel button still answers; nothing else does.
-        const QWidget *ventana = Dll_Display::Compartido().Ventana();
-        const auto *destino = qobject_cast<const QWidget *>(objeto);
-        return !(ventana && destino && (destino == ventana || ventana->isAncestorOf(destino)));
-    }
+    case QEvent::Wheel:
+        break;
     default:
         return false;
     }
+    // Input reaches a window first and then its widget: it is judged at the widget.
+    if (!objeto->isWidgetType())
+        return false;
+    const bool tecla = evento->type() == QEvent::ShortcutOverride || evento->type() == QEvent::KeyPress
+        || evento->type() == QEvent::KeyRelease;
+    if (tecla && static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape) {
+        if (evento->type() == QEvent::KeyPress)
+            m_cancelada = true;
+        evento->accept();
+        return true;
+    }
+    // The sign's own cancel button still answers; nothing else does, and no
+    // shortcut fires meanwhile.
+    const QWidget *ventana = Dll_Display::Compartido().Ventana();
+    const auto *destino = static_cast<const QWidget *>(objeto);
+    if (ventana && (destino == ventana || ventana->isAncestorOf(destino)))
+        return false;
+    if (evento->type() == QEvent::ShortcutOverride)
+        evento->accept();
+    return true;
 }
