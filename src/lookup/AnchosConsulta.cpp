@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <cmath>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <unistd.h>
 
@@ -232,9 +231,9 @@ void Grabar(const QString &carpeta, const QString &tabla, const QList<double> &a
 
     QFile nuevo(auxiliar);
     if (!nuevo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        FalloArchivo(auxiliar, nuevo.errorString());
+        FalloArchivo(auxiliar, Archivos::MotivoDelSistema(errno));
     if (nuevo.write(bytes) != bytes.size() || !nuevo.flush() || ::fsync(nuevo.handle()) != 0) {
-        const QString motivo = nuevo.errorString();
+        const QString motivo = Archivos::MotivoDelSistema(errno);
         nuevo.close();
         QFile::remove(auxiliar);
         FalloArchivo(auxiliar, motivo);
@@ -245,7 +244,7 @@ void Grabar(const QString &carpeta, const QString &tabla, const QList<double> &a
     if (::rename(QFile::encodeName(auxiliar).constData(), QFile::encodeName(ruta).constData()) != 0) {
         const int error = errno;
         QFile::remove(auxiliar);
-        FalloArchivo(ruta, QString::fromLocal8Bit(strerror(error)));
+        FalloArchivo(ruta, Archivos::MotivoDelSistema(error));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "BloqueoArchivo.h"
 
+#include "Archivos.h"
 #include "ErrorEjecucion.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QMutex>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -42,7 +42,7 @@ QString claveDe(const QString &ruta)
 [[noreturn]] void fallo(const QString &ruta, int error)
 {
     ErrorEjecucion::Lanzar(Errores::ErrorAccesoArchivo, QStringLiteral("Error de acceso a la ruta o el archivo %1: %2")
-                                                            .arg(ruta, QString::fromLocal8Bit(strerror(error))));
+                                                            .arg(ruta, Archivos::MotivoDelSistema(error)));
 }
 
 int abrirYBloquear(const QString &ruta, bool seReemplaza)
