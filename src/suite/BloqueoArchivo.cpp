@@ -60,6 +60,10 @@ int abrirYBloquear(const QString &ruta, bool seReemplaza)
         while (rc != 0 && errno == EINTR);
         if (rc != 0) {
             const int error = errno;
+            // A file system that keeps no locks (some network shares) still
+            // lets the file be written as before, unguarded.
+            if (error == ENOLCK || error == EOPNOTSUPP || error == EINVAL)
+                return fd;
             ::close(fd);
             fallo(ruta, error);
         }

@@ -8,7 +8,8 @@
 // system's advisory lock on the file itself (flock), so it ends with the
 // process however that ends. Within one process it nests: a second lock on the
 // same file while the first is held just counts, so a locked operation may
-// call another that locks the same file.
+// call another that locks the same file. On a file system that keeps no locks
+// the file is used unguarded, as it always was.
 class BloqueoArchivo
 {
 public:
