@@ -178,7 +178,12 @@ void RegistrarEgreso()
         qint32 afectadas = 0;
         DB_Dll::Compartido().EjecutaConsultaSQL(sentencia, afectadas);
     } catch (const ErrorEjecucion &e) {
-        Operador().MsgBox(e.Description, DialogoOperador::vbOKOnly, {});
+        // On the way out of a program the system asked to end, the failure is
+        // logged and the program goes on ending.
+        if (Plataforma::TerminacionPedida())
+            DB_Dll::Compartido().AnotarError(e, QStringLiteral("RegistrarEgreso"));
+        else
+            Operador().MsgBox(e.Description, DialogoOperador::vbOKOnly, {});
     }
 }
 

@@ -30,8 +30,19 @@ namespace {
 
 int gAvisoCierre[2] = {-1, -1};
 
+// How long the orderly way out (windows closed, the session's egress written)
+// may take before the system's default for the alarm ends the process anyway:
+// a statement blocked on a server that stopped answering must not keep it up.
+constexpr unsigned kSegundosParaTerminar = 5;
+
 void alPedirCierre(int)
 {
+    // A second request does not wait for the first one's way out.
+    if (Plataforma::TerminacionPedida())
+        ::_exit(0);
+    Plataforma::PedirTerminacion();
+    ::signal(SIGALRM, SIG_DFL);
+    ::alarm(kSegundosParaTerminar);
     const char c = 1;
     (void)!::write(gAvisoCierre[0], &c, 1);
 }

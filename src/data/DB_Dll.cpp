@@ -35,9 +35,18 @@ DialogoArchivo &DB_Dll::CmdDlg()
 
 int DB_Dll::TratamientoErrores(const ErrorEjecucion &CodErr, int Botones, const QString &Rutina)
 {
+    return RegistroErrores::Tratar(CodErr, Botones, Rutina, VarianteLog());
+}
+
+void DB_Dll::AnotarError(const ErrorEjecucion &CodErr, const QString &Rutina)
+{
+    RegistroErrores::Anotar(CodErr, Rutina, VarianteLog());
+}
+
+RegistroErrores::Variante DB_Dll::VarianteLog() const
+{
     const QString ruta = gLogErr.isEmpty()
         ? ContextoAplicacion::Compartido().CarpetaAplicacion() + QStringLiteral("KVERR.LOG")
         : gLogErr;
-    return RegistroErrores::Tratar(CodErr, Botones, Rutina,
-                                   {ruta, QStringLiteral(" Aviso al operador!!! - 5 "), false});
+    return {ruta, QStringLiteral(" Aviso al operador!!! - 5 "), false};
 }

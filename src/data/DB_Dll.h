@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/RegistroErrores.h"
 #include "data/db/Connection.h"
 #include "suite/ErrorEjecucion.h"
 #include "suite/LibreriaSuite.h"
@@ -157,14 +158,19 @@ public:
     // Tells the operator of a failure of a data-access operation and logs it.
     // Returns the answer code (0 when the error number is 0).
     int TratamientoErrores(const ErrorEjecucion &CodErr, int Botones = 18, const QString &Rutina = {});
+    // Only the log half of it: for the way out of a program the system asked
+    // to end, where nobody may be asked anything.
+    void AnotarError(const ErrorEjecucion &CodErr, const QString &Rutina = {});
 
 private:
+    RegistroErrores::Variante VarianteLog() const;
     // The lost-connection procedure for the network error: true when the
     // failing step is to run again.
     bool ProcedimientoConexionPerdida(qint16 &contador);
     // 0 not handled, 1 restored (run the step again), 2 close the program.
     int ResolverPerdidaConexion(qint32 numero, qint16 &contador, const QString &rutina);
     bool MostrarReconexion(qint16 intentos, const QString &mensaje);
+    void AnotarPerdidaAlTerminar(const QString &rutina);
     bool PedirDatosConexion();
     // Shared by the record lookups: true when the failing step runs again,
     // false to go on; `salir` set when the operator aborted.

@@ -57,6 +57,13 @@ bool DB_Dll::EsConexionOracle() const
 
 bool DB_Dll::ProcedimientoConexionPerdida(qint16 &contador)
 {
+    // On the way out of a program the system asked to end, the statement
+    // (the session's egress, most often) is logged as lost: no reconnection
+    // to wait for, nobody to ask.
+    if (Plataforma::TerminacionPedida()) {
+        AnotarPerdidaAlTerminar(QStringLiteral("EjecutaConsultaSQL"));
+        return false;
+    }
     ReintentaConectar();
     if (gOpenFlag)
         return ++contador < 3;
@@ -170,6 +177,10 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, db::Recordset &lrcs, db::Conn
             [&] { QCoreApplication::processEvents(); },
         },
         [&](const ErrorEjecucion &e) {
+            // The operator stopped the statement: nothing to tell, the
+            // recordset stays closed for the caller to see.
+            if (e.Number == Errores::OperacionCancelada)
+                return Pasos::Accion::Salir;
             switch (ResolverPerdidaConexion(e.Number, m_intentosAbrir, QStringLiteral("AbrirRecordset"))) {
             case 1: return Pasos::Accion::Repetir;
             case 2: Plataforma::TerminarPrograma();
@@ -226,10 +237,25 @@ bool DB_Dll::AsegurarConexion()
     return resultado;
 }
 
+void DB_Dll::AnotarPerdidaAlTerminar(const QString &rutina)
+{
+    const QList<db::Error> &entradas = gCnn().Errors().Entradas();
+    const QString proveedor = entradas.isEmpty() ? QString() : QStringLiteral(" (") + entradas.first().Description.trimmed() + u')';
+    AnotarError({kSinConexion,
+                 QStringLiteral("Se perdio la conexion con la base de datos ") + gDBName + QStringLiteral(", servidor ")
+                     + gServidor + proveedor + QStringLiteral("; el programa termina sin reintentar."),
+                 ErrorEjecucion::FuenteDelPrograma()},
+                rutina);
+}
+
 int DB_Dll::ResolverPerdidaConexion(qint32 numero, qint16 &contador, const QString &rutina)
 {
     if (numero != Errores::ObjetoCerrado && numero != Errores::ConexionNoUsable && numero != Errores::ErrorNoEspecificado)
         return 0;
+    if (Plataforma::TerminacionPedida()) {
+        AnotarPerdidaAlTerminar(rutina);
+        return 2;
+    }
     if (contador < 2) {
         ++contador;
         if (ReintentaConectar()) {

@@ -84,4 +84,12 @@ int Tratar(const ErrorEjecucion &error, int botones, const QString &rutina, cons
     return respuesta;
 }
 
+void Anotar(const ErrorEjecucion &error, const QString &rutina, const Variante &variante)
+{
+    QFile log(variante.rutaLog);
+    if (error.Number == 0 || !log.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    log.write(Windows1252::Codificar(LineaLog(rutina, error, 0)) + "\r\n");
+}
+
 } // namespace RegistroErrores

@@ -24,6 +24,10 @@ struct Variante
 // and nothing else.
 int Tratar(const ErrorEjecucion &error, int botones, const QString &rutina, const Variante &variante);
 
+// Logs the error without telling anyone: for the way out of a program the
+// system asked to end, where nobody may be kept waiting. The line's answer is empty.
+void Anotar(const ErrorEjecucion &error, const QString &rutina, const Variante &variante);
+
 // "Ha ocurrido el Siguiente Error (n) description"
 QString TextoMensaje(const ErrorEjecucion &error);
 // The answer as the log writes it; empty for OK.

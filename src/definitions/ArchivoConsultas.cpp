@@ -1,6 +1,7 @@
 #include "ArchivoConsultas.h"
 
 #include "suite/Archivos.h"
+#include "suite/BloqueoArchivo.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Windows1252.h"
 
@@ -184,7 +185,11 @@ qint16 GuardarDefinicion(const QString &ruta, const QString &Definicion, const Q
     const QString nombre = recortar(Definicion);
     if (nombre.isEmpty())
         return 0;
-    QFile archivo(Archivos::UbicarRuta(ruta));
+    const QString real = Archivos::UbicarRuta(ruta);
+    // The search and the write go under one lock: two instances appending at
+    // once would otherwise both take the same new record number.
+    const BloqueoArchivo bloqueo(real);
+    QFile archivo(real);
     abrir(archivo, true);
     qint16 numero = buscar(archivo, nombre);
     if (numero == 0)
@@ -200,6 +205,19 @@ RegistroConsulta RegistroDeDefinicion(const QString &Definicion, const QString &
     RegistroConsulta registro;
     llenar(registro, recortar(Definicion), recortar(Tabla), recortar(ArmarListaCampos(Columnas)), recortar(Condicion));
     return registro;
+}
+
+void EscribirRegistro(const QString &ruta, qint16 numero, const QByteArray &bytes)
+{
+    if (numero < 1 || bytes.size() != RegistroConsulta::kLargo)
+        ErrorEjecucion::Lanzar(Errores::LlamadaNoValida, QStringLiteral("Llamada a procedimiento o argumento no válido"));
+    const QString real = Archivos::UbicarRuta(ruta);
+    const BloqueoArchivo bloqueo(real);
+    QFile archivo(real);
+    abrir(archivo, true);
+    if (!archivo.seek(qint64(numero - 1) * RegistroConsulta::kLargo) || archivo.write(bytes) != bytes.size()
+        || !archivo.flush())
+        errorDeAcceso();
 }
 
 QList<QByteArray> LeerRegistros(const QString &ruta, qsizetype *resto)
@@ -271,7 +289,9 @@ QStringList SepararListaCampos(const QString &ListaCampos)
 
 void CrearDefinicionesDefault(const QString &ruta)
 {
-    QFile archivo(Archivos::UbicarRuta(ruta));
+    const QString real = Archivos::UbicarRuta(ruta);
+    const BloqueoArchivo bloqueo(real);
+    QFile archivo(real);
     abrir(archivo, true);
     for (const Predeterminada &d : kPredeterminadas) {
         const qint16 numero = numeroNuevo(archivo);

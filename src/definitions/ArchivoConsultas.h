@@ -47,7 +47,11 @@ inline RegistroConsulta gRegConsulta;
 // file's full path; its file name is matched whatever its letter case on disk.
 // A file that cannot be opened, read or written raises ErrorEjecucion 75, and a
 // record number beyond 32,767 raises 6 (overflow). Whatever the bytes of the
-// records, reading never fails on them.
+// records, reading never fails on them. Writers hold a lock on the file
+// (BloqueoArchivo) from their search to their write, so instances of the
+// program on one folder never write over each other's new records; whoever
+// reads a record, checks it and writes it back takes the same lock around all
+// three.
 namespace ArchivoConsultas {
 
 inline const QString kNombreArchivo = QStringLiteral("CONSULTAS.KVD");
@@ -69,6 +73,10 @@ qint16 GuardarDefinicion(const QString &ruta, const QString &Definicion, const Q
 // store fills it (trimmed, cut to its width, CR LF at the end).
 RegistroConsulta RegistroDeDefinicion(const QString &Definicion, const QString &Tabla, const QStringList &Columnas,
                                       const QString &Condicion);
+
+// Writes the 1202 bytes of record `numero` (counted from 1) in one write, under
+// the file's lock. For a rewriter that read and checked the record itself.
+void EscribirRegistro(const QString &ruta, qint16 numero, const QByteArray &bytes);
 
 // Every complete record of the file, in file order, as the bytes it holds.
 // `resto` receives the size of a trailing piece shorter than a record. A

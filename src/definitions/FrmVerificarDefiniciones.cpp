@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -308,6 +309,26 @@ void FrmVerificarDefiniciones::FilaElegida()
     cmdQuitarTodas->setEnabled(conColumnas(ColumnasAQuitar(m_informe)));
 }
 
+namespace {
+
+// A message box lists no more lines than a screen holds; the rest are counted.
+constexpr qsizetype kNombresEnMensaje = 20;
+
+// A count as the operator writes it: 2.980.
+QString Miles(qsizetype n)
+{
+    return QLocale(QLocale::Spanish, QLocale::Argentina).toString(qlonglong(n));
+}
+
+QString Abreviada(const QStringList &lineas)
+{
+    if (lineas.size() <= kNombresEnMensaje)
+        return lineas.join(u'\n');
+    return lineas.first(kNombresEnMensaje).join(u'\n') + QStringLiteral("\n… y %1 más").arg(Miles(lineas.size() - kNombresEnMensaje));
+}
+
+} // namespace
+
 void FrmVerificarDefiniciones::cmdQuitar_Click()
 {
     if (const std::optional<qint16> elegido = RegistroElegido())
@@ -339,7 +360,7 @@ void FrmVerificarDefiniciones::Quitar(const QList<Quita> &quitas)
         lineas.append(QStringLiteral("%1: %2").arg(cual, q.columnas.join(QStringLiteral(", "))));
     }
     if (hacer.isEmpty()) {
-        Operador().MsgBox(notas.isEmpty() ? QStringLiteral("No hay columnas que quitar.") : notas.join(u'\n'),
+        Operador().MsgBox(notas.isEmpty() ? QStringLiteral("No hay columnas que quitar.") : Abreviada(notas),
                           DialogoOperador::vbOKOnly | DialogoOperador::vbInformation, TituloMensajes());
         return;
     }
@@ -347,10 +368,10 @@ void FrmVerificarDefiniciones::Quitar(const QList<Quita> &quitas)
         ? QStringLiteral("Se quitarán de la definición %1 las columnas que su tabla o vista no tiene:\n\n%2")
               .arg(hacer.first().nombre, lineas.first())
         : QStringLiteral("Se quitarán las columnas que faltan de %1 definiciones:\n\n%2")
-              .arg(hacer.size())
-              .arg(lineas.join(u'\n'));
+              .arg(Miles(hacer.size()))
+              .arg(Abreviada(lineas));
     if (!notas.isEmpty())
-        pregunta += QStringLiteral("\n\n") + notas.join(u'\n');
+        pregunta += QStringLiteral("\n\n") + Abreviada(notas);
     pregunta += hacer.size() == 1 ? QStringLiteral("\n\n¿Reescribir el registro en %1?")
                                   : QStringLiteral("\n\n¿Reescribir esos registros en %1?");
     if (Operador().MsgBox(pregunta.arg(QFileInfo(m_ruta).fileName()),
@@ -360,12 +381,40 @@ void FrmVerificarDefiniciones::Quitar(const QList<Quita> &quitas)
         return;
 
     QStringList fallas, hechas;
+    QList<std::pair<const RegistroLeido *, QStringList>> pedidos;
+    QList<const Quita *> pedidas;
     for (const Quita &q : std::as_const(hacer)) {
         const auto leido = std::find_if(m_archivo.registros.cbegin(), m_archivo.registros.cend(),
                                         [&q](const RegistroLeido &r) { return r.numero == q.numero; });
-        const QString motivo = leido == m_archivo.registros.cend()
-            ? QStringLiteral("El registro %1 (%2) ya no está en el archivo; verifique de nuevo.").arg(q.numero).arg(q.nombre)
-            : QuitarColumnas(m_ruta, *leido, q.columnas);
+        if (leido == m_archivo.registros.cend()) {
+            fallas.append(QStringLiteral("El registro %1 (%2) ya no está en el archivo; verifique de nuevo.")
+                              .arg(q.numero)
+                              .arg(q.nombre));
+            continue;
+        }
+        pedidos.append({&*leido, q.columnas});
+        pedidas.append(&q);
+    }
+    // Many records take a while: the sign tells how far it got and lets the
+    // operator stop between two records, each one rewritten or untouched.
+    const bool conCartel = pedidos.size() > 1;
+    Dll_Display &cartel = Dll_Display::Compartido();
+    if (conCartel)
+        cartel.CartelInicio(QStringLiteral("Quitando columnas"), true);
+    bool cancelado = false;
+    const QStringList motivos = QuitarColumnasDeVarios(m_ruta, pedidos, [&](qsizetype hechos) {
+        if (!conCartel || (hechos % 25 != 0 && hechos + 1 != pedidos.size()))
+            return true;
+        cartel.CartelMostrar(cancelado, QStringLiteral("Reescribiendo definiciones"),
+                             QStringLiteral("%1 de %2").arg(Miles(hechos + 1), Miles(pedidos.size())),
+                             pedidas.at(hechos)->nombre);
+        return !cancelado;
+    });
+    if (conCartel)
+        cartel.CartelCerrar();
+    for (qsizetype i = 0; i < motivos.size(); ++i) {
+        const Quita &q = *pedidas.at(i);
+        const QString &motivo = motivos.at(i);
         if (!motivo.isEmpty()) {
             fallas.append(motivo);
             continue;
@@ -381,12 +430,16 @@ void FrmVerificarDefiniciones::Quitar(const QList<Quita> &quitas)
         m_archivo = LeerArchivo(m_ruta);
     } catch (const ErrorEjecucion &) {
     }
+    if (motivos.size() < pedidos.size())
+        fallas.prepend(QStringLiteral("Se detuvo a pedido del operador: %1 de %2 definiciones quedaron sin tocar.")
+                           .arg(Miles(pedidos.size() - motivos.size()), Miles(pedidos.size())));
     if (!hechas.isEmpty())
-        lblResumen->setText((hechas.size() == 1 ? QStringLiteral("Se reescribió el registro de %1.")
-                                                : QStringLiteral("Se reescribieron los registros de %1."))
-                                .arg(hechas.join(QStringLiteral(", "))));
+        lblResumen->setText(hechas.size() == 1 ? QStringLiteral("Se reescribió el registro de %1.").arg(hechas.first())
+                            : hechas.size() <= kNombresEnMensaje
+                            ? QStringLiteral("Se reescribieron los registros de %1.").arg(hechas.join(QStringLiteral(", ")))
+                            : QStringLiteral("Se reescribieron %1 registros.").arg(Miles(hechas.size())));
     if (!fallas.isEmpty())
-        Operador().MsgBox(fallas.join(u'\n'), DialogoOperador::vbOKOnly | DialogoOperador::vbExclamation,
+        Operador().MsgBox(Abreviada(fallas), DialogoOperador::vbOKOnly | DialogoOperador::vbExclamation,
                           TituloMensajes());
     FilaElegida();
 }

@@ -4,6 +4,8 @@
 #include "data/db/Dialecto.h"
 #include "data/DB_Dll.h"
 #include "lookup/Lib_ClsCons3.h"
+#include "suite/Archivos.h"
+#include "suite/BloqueoArchivo.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Windows1252.h"
 
@@ -396,60 +398,87 @@ QList<Quita> ColumnasAQuitar(const Informe &informe, std::optional<qint16> numer
 
 QString QuitarColumnas(const QString &ruta, const RegistroLeido &leido, const QStringList &columnas)
 {
-    const QString cual = QStringLiteral("El registro %1 (%2)").arg(leido.numero).arg(leido.nombre);
-    if (!leido.impedimento.isEmpty())
-        return QStringLiteral("%1 no se reescribe: %2.").arg(cual, leido.impedimento);
+    return QuitarColumnasDeVarios(ruta, {{&leido, columnas}}).value(0);
+}
+
+QStringList QuitarColumnasDeVarios(const QString &ruta, const QList<std::pair<const RegistroLeido *, QStringList>> &pedidos,
+                                   const std::function<bool(qsizetype hechos)> &avance)
+{
+    QStringList motivos;
+    motivos.reserve(pedidos.size());
+    const auto cual = [](const RegistroLeido &leido) {
+        return QStringLiteral("El registro %1 (%2)").arg(leido.numero).arg(leido.nombre);
+    };
+    // Each record is read, compared and rewritten under one lock: an editor
+    // saving it meanwhile in another instance must not be undone. The file is
+    // read once for all of them; each record is written whole in one write,
+    // so stopping between two leaves every record rewritten or untouched.
+    std::optional<BloqueoArchivo> bloqueo;
     ArchivoLeido actual;
+    QString fallaLectura;
     try {
+        bloqueo.emplace(Archivos::UbicarRuta(ruta));
         actual = LeerArchivo(ruta);
     } catch (const ErrorEjecucion &e) {
-        return QStringLiteral("No se pudo leer %1: %2").arg(ruta, e.Description.trimmed());
-    }
-    const RegistroLeido *ahora = nullptr;
-    for (const RegistroLeido &r : std::as_const(actual.registros))
-        if (r.numero == leido.numero)
-            ahora = &r;
-    if (!ahora || ahora->bytes != leido.bytes)
-        return QStringLiteral("%1 cambió desde que se verificó; verifique de nuevo.").arg(cual);
-    if (!ahora->impedimento.isEmpty())
-        return QStringLiteral("%1 no se reescribe: %2.").arg(cual, ahora->impedimento);
-    QStringList quedan;
-    for (const QString &c : ahora->columnas)
-        if (!contiene(columnas, c))
-            quedan.append(c);
-    if (quedan.size() == ahora->columnas.size())
-        return QStringLiteral("%1 no lista ninguna de esas columnas.").arg(cual);
-
-    RegistroConsulta registro;
-    registro.Leer(ahora->bytes);
-    // This rewrite is no save of the editor's: its shared record buffer is
-    // left holding what it held.
-    const RegistroConsulta buffer = gRegConsulta;
-    qint16 escrito = 0;
-    try {
-        escrito = ArchivoConsultas::GuardarDefinicion(ruta, ahora->nombre, registro.Tabla, quedan, registro.Condicion);
-    } catch (const ErrorEjecucion &e) {
-        gRegConsulta = buffer;
-        return QStringLiteral("No se pudo reescribir el registro %1 (%2) en %3: %4")
-            .arg(QString::number(leido.numero), leido.nombre, ruta, e.Description.trimmed());
-    }
-    gRegConsulta = buffer;
-
-    // The store finds the record by its name; being the first of its name, it
-    // is this one, and only its field list may have changed.
-    QByteArray despues;
-    try {
-        const QList<QByteArray> registros = ArchivoConsultas::LeerRegistros(ruta);
-        if (leido.numero <= registros.size())
-            despues = registros.at(leido.numero - 1);
-    } catch (const ErrorEjecucion &) {
+        fallaLectura = QStringLiteral("No se pudo leer %1: %2").arg(ruta, e.Description.trimmed());
     }
     const auto fuera = [](const QByteArray &b) {
         return b.first(RegistroConsulta::kPosCampos) + b.sliced(RegistroConsulta::kPosCondicion);
     };
-    if (escrito != leido.numero || despues.size() != RegistroConsulta::kLargo || fuera(despues) != fuera(leido.bytes))
-        return QStringLiteral("%1 no quedó como se esperaba; revise el archivo %2.").arg(cual, ruta);
-    return {};
+    for (qsizetype i = 0; i < pedidos.size(); ++i) {
+        if (avance && !avance(i))
+            break;
+        const RegistroLeido &leido = *pedidos.at(i).first;
+        const QStringList &columnas = pedidos.at(i).second;
+        if (!leido.impedimento.isEmpty()) {
+            motivos.append(QStringLiteral("%1 no se reescribe: %2.").arg(cual(leido), leido.impedimento));
+            continue;
+        }
+        if (!fallaLectura.isEmpty()) {
+            motivos.append(fallaLectura);
+            continue;
+        }
+        RegistroLeido *ahora = leido.numero >= 1 && leido.numero <= actual.registros.size()
+            ? &actual.registros[leido.numero - 1]
+            : nullptr;
+        if (!ahora || ahora->bytes != leido.bytes) {
+            motivos.append(QStringLiteral("%1 cambió desde que se verificó; verifique de nuevo.").arg(cual(leido)));
+            continue;
+        }
+        if (!ahora->impedimento.isEmpty()) {
+            motivos.append(QStringLiteral("%1 no se reescribe: %2.").arg(cual(leido), ahora->impedimento));
+            continue;
+        }
+        QStringList quedan;
+        for (const QString &c : ahora->columnas)
+            if (!contiene(columnas, c))
+                quedan.append(c);
+        if (quedan.size() == ahora->columnas.size()) {
+            motivos.append(QStringLiteral("%1 no lista ninguna de esas columnas.").arg(cual(leido)));
+            continue;
+        }
+        // Being the first record of its name, it is the one the store would
+        // find and write; only its field list may change.
+        RegistroConsulta registro;
+        registro.Leer(ahora->bytes);
+        const QByteArray nuevos =
+            ArchivoConsultas::RegistroDeDefinicion(ahora->nombre, registro.Tabla, quedan, registro.Condicion).Bytes();
+        if (fuera(nuevos) != fuera(ahora->bytes)) {
+            motivos.append(QStringLiteral("%1 no quedaría como se espera; no se reescribió.").arg(cual(leido)));
+            continue;
+        }
+        try {
+            ArchivoConsultas::EscribirRegistro(ruta, leido.numero, nuevos);
+        } catch (const ErrorEjecucion &e) {
+            motivos.append(QStringLiteral("No se pudo reescribir el registro %1 (%2) en %3: %4")
+                               .arg(QString::number(leido.numero), leido.nombre, ruta, e.Description.trimmed()));
+            continue;
+        }
+        ahora->bytes = nuevos;
+        ahora->columnas = quedan;
+        motivos.append(QString());
+    }
+    return motivos;
 }
 
 }

@@ -121,4 +121,12 @@ QList<Quita> ColumnasAQuitar(const Informe &informe, std::optional<qint16> numer
 // was not rewritten, or an empty text when it was.
 QString QuitarColumnas(const QString &ruta, const RegistroLeido &leido, const QStringList &columnas);
 
+// The same for several records, under one lock and one reading of the file.
+// `avance` is told before each record how many were dealt with; false stops
+// there, and the records not reached are left untouched. Returns one reason
+// (empty when rewritten) for each record dealt with, in order.
+QStringList QuitarColumnasDeVarios(const QString &ruta,
+                                   const QList<std::pair<const RegistroLeido *, QStringList>> &pedidos,
+                                   const std::function<bool(qsizetype hechos)> &avance = {});
+
 }

@@ -1,16 +1,17 @@
 #include "AnchosConsulta.h"
 
 #include "suite/Archivos.h"
+#include "suite/BloqueoArchivo.h"
 #include "suite/ErrorEjecucion.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Plataforma.h"
 #include "suite/Windows1252.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <unistd.h>
 
@@ -145,23 +146,94 @@ QString Linea(const Entrada &entrada)
     return Citado(entrada.tabla) + u',' + Citado(entrada.anchos);
 }
 
+namespace {
+
+// The lines of the width file as they stand, each with its own line end. A
+// file that does not end in a line end gets one after its last line, so an
+// entry written after it starts a line of its own.
+QList<QByteArray> LineasCrudas(const QByteArray &bytes)
+{
+    QList<QByteArray> lineas;
+    qsizetype desde = 0;
+    while (desde < bytes.size()) {
+        const qsizetype fin = bytes.indexOf('\n', desde);
+        if (fin < 0) {
+            lineas.append(bytes.mid(desde) + "\r\n");
+            break;
+        }
+        lineas.append(bytes.mid(desde, fin + 1 - desde));
+        desde = fin + 1;
+    }
+    return lineas;
+}
+
+// The entry a line holds when it holds exactly one, two fields and nothing
+// after them; a line that says more or less than that is no entry this
+// program can rewrite.
+std::optional<Entrada> EntradaExacta(const QByteArray &cruda)
+{
+    QString texto = Windows1252::Decodificar(cruda);
+    if (texto.endsWith(u'\n'))
+        texto.chop(1);
+    if (texto.endsWith(u'\r'))
+        texto.chop(1);
+    QStringView linea(texto);
+    qsizetype pos = 0;
+    const std::optional<QString> tabla = Campo(linea, pos);
+    if (!tabla || pos >= linea.size() || linea.at(pos - 1) != u',')
+        return std::nullopt;
+    const std::optional<QString> anchos = Campo(linea, pos);
+    if (!anchos || pos != linea.size() || linea.endsWith(u','))
+        return std::nullopt;
+    return Entrada{*tabla, *anchos};
+}
+
+} // namespace
+
 void Grabar(const QString &carpeta, const QString &tabla, const QList<double> &anchosTwips)
 {
+    // A list without columns (a reload that failed) has no widths to remember;
+    // storing it would erase the ones the table has.
+    if (anchosTwips.isEmpty())
+        return;
     const QString ruta = Archivos::Ubicar(carpeta, kArchivo);
-    const QString auxiliar = Archivos::Ubicar(carpeta, kAuxiliar);
+    // Each instance writes through a name of its own, so two of them closing
+    // lookups at the same moment never write or rename one another's file.
+    const QString auxiliar =
+        Archivos::Ubicar(carpeta, QStringLiteral("CONSULTASLEN.%1.AUX").arg(QCoreApplication::applicationPid()));
+
+    // The file is read again under the lock, just before it is written, so an
+    // entry another instance stored meanwhile is carried over, not lost.
+    const BloqueoArchivo bloqueo(ruta, true);
+    QByteArray anteriores;
+    {
+        QFile viejo(ruta);
+        if (viejo.exists()) {
+            if (!viejo.open(QIODevice::ReadOnly))
+                FalloArchivo(ruta, viejo.errorString());
+            anteriores = viejo.readAll();
+        }
+    }
 
     QByteArray bytes;
-    for (const Entrada &e : Leer(ruta)) {
-        if (e.tabla.compare(tabla, Qt::CaseInsensitive) != 0)
-            bytes += Windows1252::Codificar(Linea(e)) + "\r\n";
+    for (const QByteArray &cruda : LineasCrudas(anteriores)) {
+        if (cruda.trimmed().isEmpty())
+            continue;
+        const std::optional<Entrada> e = EntradaExacta(cruda);
+        // What cannot be read is kept as it stands, and so is all after it:
+        // it may be another program's, and the entries after it are still good.
+        if (!e)
+            bytes += cruda;
+        else if (e->tabla.compare(tabla, Qt::CaseInsensitive) != 0)
+            bytes += Windows1252::Codificar(Linea(*e)) + "\r\n";
     }
     bytes += Windows1252::Codificar(Linea({tabla, ListaAnchos(anchosTwips)})) + "\r\n";
 
     QFile nuevo(auxiliar);
     if (!nuevo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        FalloArchivo(auxiliar, nuevo.errorString());
+        FalloArchivo(auxiliar, Archivos::MotivoDelSistema(errno));
     if (nuevo.write(bytes) != bytes.size() || !nuevo.flush() || ::fsync(nuevo.handle()) != 0) {
-        const QString motivo = nuevo.errorString();
+        const QString motivo = Archivos::MotivoDelSistema(errno);
         nuevo.close();
         QFile::remove(auxiliar);
         FalloArchivo(auxiliar, motivo);
@@ -170,8 +242,9 @@ void Grabar(const QString &carpeta, const QString &tabla, const QList<double> &a
     // Renaming over the old file replaces it in one step: a crash or a full
     // disk leaves either the old widths or the new ones, never half a file.
     if (::rename(QFile::encodeName(auxiliar).constData(), QFile::encodeName(ruta).constData()) != 0) {
+        const int error = errno;
         QFile::remove(auxiliar);
-        FalloArchivo(ruta, QString::fromLocal8Bit(strerror(errno)));
+        FalloArchivo(ruta, Archivos::MotivoDelSistema(error));
     }
 }
 

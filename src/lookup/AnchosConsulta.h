@@ -10,7 +10,6 @@
 namespace AnchosConsulta {
 
 inline const QString kArchivo = QStringLiteral("CONSULTASLEN.KVD");
-inline const QString kAuxiliar = QStringLiteral("CONSULTASLEN.AUX");
 
 struct Entrada
 {
@@ -33,9 +32,13 @@ QString ListaAnchos(const QList<double> &anchosTwips);
 QString Linea(const Entrada &entrada);
 
 // Replaces the entry of `tabla` (any other entry kept, in order, and the new
-// one last). The new file is written whole beside the old one and then takes
-// its place, so at any moment one of the two is complete. Raises
-// ErrorEjecucion 75 when the folder or the file cannot be written.
+// one last). A line that is no entry of two fields is kept as it stands. The
+// file is read and written under a lock on it, so instances that store at the
+// same moment keep each other's entries; the new file is written whole beside
+// the old one, under a name of this process (CONSULTASLEN.<pid>.AUX), and then
+// takes its place, so at any moment one of the two is complete. Nothing is
+// stored for a list without columns. Raises ErrorEjecucion 75 when the folder
+// or the file cannot be written.
 void Grabar(const QString &carpeta, const QString &tabla, const QList<double> &anchosTwips);
 
 // What the window's geometry follows from its columns, all in twips.

@@ -13,8 +13,13 @@ namespace ExportacionConsulta {
 
 QChar Separador();
 
+// Whether a spreadsheet would take the text for a formula: it starts with
+// "=", "+", "-" or "@" (a negative number such as -12,50 is a number).
+bool EsFormula(QStringView texto);
+
 // One field: between double quotes (inner ones doubled) when it holds the
-// separator, a double quote, a line break or blanks at its ends.
+// separator, a double quote, a line break or blanks at its ends. A text a
+// spreadsheet would run as a formula is written '=… between quotes.
 QString Campo(QStringView texto, QChar separador);
 
 // Writes the header and every row of `modelo`, in the list's order, for the

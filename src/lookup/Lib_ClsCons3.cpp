@@ -16,6 +16,9 @@
 namespace {
 
 constexpr auto CI = Qt::CaseInsensitive;
+// The file lookup lists lines an operator reads one by one: a file beyond
+// this is no such list, and reading it whole would only freeze the window.
+constexpr qint64 kMaximoArchivoConsulta = 4 * 1024 * 1024;
 
 std::unique_ptr<Lib_ClsCons3> &instancia()
 {
@@ -467,15 +470,35 @@ QString Lib_ClsCons3::MenuOpciones(const QString &Titulo, const QVariantList &Op
 
 QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString &Titulo, const QString &QueArchivo, const QVariant &)
 {
-    QFile archivo(Archivos::UbicarRuta(QString(QueArchivo).remove(u'"')));
+    const QString ruta = Archivos::UbicarRuta(QString(QueArchivo).remove(u'"'));
+    QFile archivo(ruta);
+    // A folder, a device or a pipe is no list of lines: reading one may never
+    // end, or never stop growing.
+    const QFileInfo info(ruta);
+    if (info.exists() && !info.isFile()) {
+        Operador().MsgBox(QStringLiteral("%1 no es un archivo de texto común (es una carpeta, un dispositivo o una "
+                                         "tubería): no se puede consultar.")
+                              .arg(QueArchivo),
+                          DialogoOperador::vbOKOnly | DialogoOperador::vbExclamation);
+        return {};
+    }
     if (!archivo.open(QIODevice::ReadOnly)) {
         Operador().MsgBox(QStringLiteral("No existe el archivo ") + QueArchivo
                               + QStringLiteral(" que desea consultar consulta "),
                           DialogoOperador::vbOKOnly);
         return {};
     }
-    QString texto = Windows1252::DecodificarArchivo(archivo.readAll());
+    const QByteArray bytes = archivo.read(kMaximoArchivoConsulta + 1);
     archivo.close();
+    if (bytes.size() > kMaximoArchivoConsulta) {
+        Operador().MsgBox(QStringLiteral("El archivo %1 pesa más de %2 MB: es demasiado grande para elegir una de sus "
+                                         "líneas.")
+                              .arg(QueArchivo)
+                              .arg(kMaximoArchivoConsulta / (1024 * 1024)),
+                          DialogoOperador::vbOKOnly | DialogoOperador::vbExclamation);
+        return {};
+    }
+    QString texto = Windows1252::DecodificarArchivo(bytes);
     // Lines end in CR LF, LF or CR; the end of the last line ends the file.
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     if (texto.endsWith(u'\n'))

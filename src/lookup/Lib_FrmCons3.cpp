@@ -3,6 +3,7 @@
 #include "AnchosConsulta.h"
 #include "BotonesConsulta.h"
 #include "DelegadoConsulta.h"
+#include "EsperaConsulta.h"
 #include "ExportacionConsulta.h"
 #include "LecturaConsulta.h"
 #include "MenuExes.h"
@@ -323,7 +324,16 @@ void Lib_FrmCons3::Form_Load()
             },
             [&] {
                 QString sentencia = Sql;
+                const EsperaConsulta espera(QStringLiteral("Consultando ") + m_tablaConsulta.trimmed());
                 datos.AbrirRecordset(sentencia, rs, nullptr, db::adOpenForwardOnly, db::adLockReadOnly);
+                // Stopped by the operator: the list stays empty and says why.
+                if (espera.Cancelada() && rs.State() != db::adStateOpen) {
+                    lblTruncado->setText(QStringLiteral("Se canceló la lectura de la consulta. Pulse F5 para "
+                                                        "buscar de nuevo."));
+                    lblTruncado->setVisible(true);
+                    Form_Resize();
+                    Pasos::Terminar();
+                }
             },
             [&] {
                 // The data layer has told the operator why the statement did
@@ -481,6 +491,9 @@ void Lib_FrmCons3::CalcularAncho()
     HScroll1->setPageStep(int(std::lround(g.anchoBarra / 10)));
     HScroll1->setSingleStep(int(std::lround(15 * tpp)));
     UbicarCajas();
+    // Narrow remembered widths make a narrow window; it never gets so narrow
+    // that the three buttons of its foot stand on one another.
+    setMinimumWidth(AnchoMinimoBotones());
     resize(int(std::lround((g.anchoVentana - kBordeAncho) / tpp)), height());
     Form_Resize();
 }
@@ -498,6 +511,27 @@ void Lib_FrmCons3::UbicarCajas()
         caja->setGeometry(base + cabecera->sectionViewportPosition(int(i)), kArribaCajas, ancho,
                           caja->sizeHint().height());
     }
+}
+
+int Lib_FrmCons3::AnchoBoton() const
+{
+    // The three buttons share one width, the widest caption's, so the
+    // placement by the cancel button's width holds for all of them.
+    int anchoBoton = int(std::lround(kAnchoBoton / TwipsPorPixel()));
+    for (const QPushButton *b : {CmdAceptar, CmdCancelar, CmdNueva})
+        anchoBoton = qMax(anchoBoton, b->sizeHint().width());
+    return anchoBoton;
+}
+
+int Lib_FrmCons3::AnchoMinimoBotones() const
+{
+    // Accept stands 100 twips from the left edge, cancel in the middle and the
+    // new search 150 twips from the right: with a button's width between each
+    // two and a small gap, cancel overlaps neither.
+    const double tpp = TwipsPorPixel();
+    const int margen = int(std::lround(qMax(100.0, 150.0) / tpp));
+    const int hueco = int(std::lround(60 / tpp));
+    return 3 * AnchoBoton() + 2 * margen + 2 * hueco;
 }
 
 void Lib_FrmCons3::resizeEvent(QResizeEvent *evento)
@@ -523,11 +557,7 @@ void Lib_FrmCons3::Form_Resize()
     const int altoBarra = HScroll1->sizeHint().height();
     HScroll1->setGeometry(0, altoCampos - altoBarra - px(120), px(W - 120), altoBarra);
 
-    // The three buttons share one width, the widest caption's, so the
-    // placement by the cancel button's width holds for all of them.
-    int anchoBoton = px(kAnchoBoton);
-    for (QPushButton *b : {CmdAceptar, CmdCancelar, CmdNueva})
-        anchoBoton = qMax(anchoBoton, b->sizeHint().width());
+    const int anchoBoton = AnchoBoton();
     const int altoBoton = qMin(Frame1->height() - 8, CmdAceptar->sizeHint().height() + 4);
     const int y = (Frame1->height() - altoBoton) / 2;
     for (QPushButton *b : {CmdAceptar, CmdCancelar, CmdNueva})
@@ -1168,7 +1198,10 @@ void Lib_FrmCons3::lblTruncado_Click()
     QString sentencia = SentenciasConsulta::SentenciaDeConteo(Sql);
     DB_Dll &datos = UsarUDBC ? gDBEstadisticas() : DB_Dll::Compartido();
     db::Recordset rs;
-    datos.AbrirRecordset(sentencia, rs, nullptr, db::adOpenForwardOnly, db::adLockReadOnly);
+    {
+        const EsperaConsulta espera(QStringLiteral("Contando ") + m_tablaConsulta.trimmed());
+        datos.AbrirRecordset(sentencia, rs, nullptr, db::adOpenForwardOnly, db::adLockReadOnly);
+    }
     qint64 total = -1;
     try {
         if (rs.State() == db::adStateOpen && !rs.Eof())

@@ -66,6 +66,9 @@ public:
     int IndiceColumna(const QString &Columna) const;
     void LeerAnchos();
     void CalcularAncho();
+    int AnchoBoton() const;
+    // The narrowest window whose foot holds its three buttons apart.
+    int AnchoMinimoBotones() const;
     void GrabarAnchos();
 
     // ---- Searching, sorting and choosing ----

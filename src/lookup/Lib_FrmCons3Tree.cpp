@@ -1,6 +1,7 @@
 #include "Lib_FrmCons3Tree.h"
 
 #include "BotonesConsulta.h"
+#include "EsperaConsulta.h"
 #include "ModeloArbol.h"
 #include "SentenciasArbol.h"
 #include "data/DB_Dll.h"
@@ -171,8 +172,11 @@ void Lib_FrmCons3Tree::Raiz()
 bool Lib_FrmCons3Tree::AbrirSql(db::Recordset &rs)
 {
     QString sentencia = Sql;
+    // A long statement shows the progress sign and stops on Escape, as the list's does.
+    const EsperaConsulta espera(QStringLiteral("Consultando"));
     DB_Dll::Compartido().AbrirRecordset(sentencia, rs, nullptr, db::adOpenForwardOnly, db::adLockReadOnly, -1, true);
-    // A statement that failed was told by the data layer: the tree keeps its root.
+    // A statement that failed was told by the data layer, one the operator
+    // stopped needs no word: the tree keeps its root.
     return rs.State() == db::adStateOpen;
 }
 

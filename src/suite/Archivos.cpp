@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 QString Archivos::Ubicar(const QString &carpeta, const QString &nombre)
 {
     QDir dir(carpeta.isEmpty() ? QStringLiteral(".") : carpeta);
@@ -14,6 +17,30 @@ QString Archivos::Ubicar(const QString &carpeta, const QString &nombre)
         if (entrada.compare(nombre, Qt::CaseInsensitive) == 0)
             return dir.filePath(entrada);
     return exacto;
+}
+
+QString Archivos::MotivoDelSistema(int numeroError)
+{
+    switch (numeroError) {
+    case ENOSPC: return QStringLiteral("el disco está lleno");
+    case EDQUOT: return QStringLiteral("se agotó el espacio en disco asignado al usuario");
+    case EFBIG: return QStringLiteral("el archivo supera el tamaño que el sistema permite");
+    case EACCES:
+    case EPERM: return QStringLiteral("no hay permiso para escribir allí");
+    case EROFS: return QStringLiteral("el disco es de solo lectura");
+    case ENOENT: return QStringLiteral("la carpeta no existe");
+    case ENOTDIR: return QStringLiteral("una parte de la ruta no es una carpeta");
+    case EISDIR: return QStringLiteral("la ruta es una carpeta");
+    case ENAMETOOLONG: return QStringLiteral("la ruta es demasiado larga");
+    case EIO: return QStringLiteral("el disco no respondió (error de lectura o escritura)");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("el archivo está en uso");
+    case 0: return QStringLiteral("error desconocido del sistema");
+    default:
+        return QStringLiteral("error del sistema %1 (%2)")
+            .arg(numeroError)
+            .arg(QString::fromLocal8Bit(std::strerror(numeroError)));
+    }
 }
 
 QString Archivos::UbicarRuta(const QString &ruta)

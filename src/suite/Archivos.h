@@ -15,4 +15,9 @@ QString Ubicar(const QString &carpeta, const QString &nombre);
 // Same for a full path: only the file name part is matched.
 QString UbicarRuta(const QString &ruta);
 
+// Why the system refused a file operation, in the operator's words, from the
+// system's error number ("el disco está lleno"). The system's own text (which
+// may be English, or "Unknown error") is only the last resort.
+QString MotivoDelSistema(int numeroError);
+
 }

@@ -39,6 +39,7 @@ inline constexpr qint32 OperacionNoPermitida = 3219;    // e.g. closing while an
 inline constexpr qint32 RecordsetNoActualizable = 3251;
 inline constexpr qint32 ElementoNoEncontrado = 3265;    // no field of that name or ordinal
 inline constexpr qint32 ProveedorNoEncontrado = 3706;
+inline constexpr qint32 OperacionCancelada = 3712;      // the operator cancelled a running statement
 inline constexpr qint32 ErrorNoEspecificado = static_cast<qint32>(0x80004005u);
 inline constexpr qint32 ErrorEnComando = static_cast<qint32>(0x80040E14u);
 inline constexpr qint32 TablaInexistente = static_cast<qint32>(0x80040E37u);

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <QRegularExpression>
@@ -23,6 +24,10 @@ Estado &estado()
     static Estado e;
     return e;
 }
+
+// Set from a signal handler: a lock-free flag, nothing else.
+std::atomic<bool> gTerminacionPedida{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 } // namespace
 
@@ -182,6 +187,16 @@ int Plataforma::CodigoDeTerminacion()
     return estado().codigo;
 }
 
+void Plataforma::PedirTerminacion(bool pedida)
+{
+    gTerminacionPedida.store(pedida);
+}
+
+bool Plataforma::TerminacionPedida()
+{
+    return gTerminacionPedida.load();
+}
+
 void Plataforma::EstablecerReloj(std::function<QDateTime()> reloj)
 {
     estado().reloj = std::move(reloj);
@@ -200,4 +215,5 @@ void Plataforma::EstablecerTerminacion(std::function<void()> terminar)
 void Plataforma::Restablecer()
 {
     estado() = Estado{};
+    gTerminacionPedida.store(false);
 }

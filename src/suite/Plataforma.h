@@ -52,6 +52,11 @@ public:
     [[noreturn]] static void TerminarPrograma(int codigo = 0);
     // The status the last end asked for (for tests, whose handler does not exit).
     static int CodigoDeTerminacion();
+    // The system asked the program to end (log-off, shutdown, kill): from then
+    // on nothing may wait for the operator or for a reconnection. Safe to call
+    // from a signal handler.
+    static void PedirTerminacion(bool pedida = true);
+    static bool TerminacionPedida();
 
     // Seams for tests and for the start-up.
     static void EstablecerReloj(std::function<QDateTime()> reloj);

@@ -1,5 +1,7 @@
 #include "DialogoOperadorQt.h"
 
+#include "suite/Plataforma.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -59,6 +61,15 @@ QString filtroQt(const QString &filtro)
 
 int DialogoOperadorQt::MsgBox(const QString &texto, int estilo, const QString &titulo)
 {
+    // A program the system asked to end shows nothing more: the box answers
+    // as its close box would, and the way out goes on.
+    if (Plataforma::TerminacionPedida()) {
+        const QList<Boton> botones = botonesDe(estilo);
+        for (const Boton &b : botones)
+            if (b.rol == QMessageBox::RejectRole || b.rol == QMessageBox::NoRole)
+                return b.respuesta;
+        return botones.size() == 1 ? vbOK : vbCancel;
+    }
     QMessageBox caja(iconoDe(estilo), titulo.isEmpty() ? QApplication::applicationName() : titulo,
                      QString(texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'),
                      QMessageBox::NoButton, QApplication::activeWindow());
@@ -84,6 +95,11 @@ int DialogoOperadorQt::MsgBox(const QString &texto, int estilo, const QString &t
 QString DialogoOperadorQt::InputBox(const QString &pregunta, const QString &titulo,
                                     const QString &valorInicial, bool *aceptado)
 {
+    if (Plataforma::TerminacionPedida()) {
+        if (aceptado)
+            *aceptado = false;
+        return {};
+    }
     QInputDialog dialogo(QApplication::activeWindow());
     dialogo.setWindowTitle(titulo.isEmpty() ? QApplication::applicationName() : titulo);
     dialogo.setLabelText(pregunta);

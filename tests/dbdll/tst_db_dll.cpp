@@ -1,4 +1,5 @@
 #include "app/ModScript.h"
+#include "app/ModSesion.h"
 #include "data/BasePrueba.h"
 #include "data/DB_Dll.h"
 #include "suite/Sesion.h"
@@ -32,6 +33,7 @@ private slots:
     void conexionPerdidaEnSentencia();
     void conexionPerdidaEnRecordsetConVentana();
     void conexionPerdidaNoCierraElPrograma();
+    void conexionPerdidaAlTerminarNoPregunta();
     void guardiaDeSentencias_data();
     void guardiaDeSentencias();
     void busquedasDeRegistros();
@@ -321,6 +323,35 @@ void TstDbDll::conexionPerdidaNoCierraElPrograma()
     QCOMPARE(m_entorno->terminaciones(), 2);
     volver();
     QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM MA_CLIENTES")), 3);
+}
+
+// The system asked the program to end and the database is gone: the egress
+// write on the way out logs its loss and the program ends; nobody is asked to
+// reconnect, nothing waits.
+void TstDbDll::conexionPerdidaAlTerminarNoPregunta()
+{
+    OperadorGuionado operador;
+    ReconexionGuionada ventana;
+    abrir();
+    desaparecer();
+    Plataforma::PedirTerminacion();
+    gIdControlAcceso = 7;
+    RegistrarEgreso();
+    db::Recordset rs;
+    QString consulta = QStringLiteral("SELECT * FROM MA_CLIENTES");
+    QVERIFY_THROWS_EXCEPTION(ProgramaTerminado, db().AbrirRecordset(consulta, rs));
+    Plataforma::PedirTerminacion(false);
+    gIdControlAcceso = 0;
+    QVERIFY2(operador.mostrados().isEmpty(), qPrintable(operador.describir()));
+    QCOMPARE(ventana.veces, 0);
+    QCOMPARE(m_entorno->terminaciones(), 1);
+    const QStringList lineas = QString::fromLatin1(LeerArchivo(m_entorno->ruta(QStringLiteral("KVERR.LOG"))))
+                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lineas.size(), 2);
+    QVERIFY2(lineas.at(0).contains(QLatin1String("Rutina: - EjecutaConsultaSQL"))
+                 && lineas.at(0).contains(QLatin1String("Se perdio la conexion con la base de datos EMPRESA")),
+             qPrintable(lineas.at(0)));
+    QVERIFY2(lineas.at(1).contains(QLatin1String("Rutina: - AbrirRecordset")), qPrintable(lineas.at(1)));
 }
 
 void TstDbDll::guardiaDeSentencias_data()

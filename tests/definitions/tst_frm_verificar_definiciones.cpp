@@ -125,6 +125,7 @@ private slots:
 
     void quitarColumnaDesdeElEditor_data();
     void quitarColumnaDesdeElEditor();
+    void quitarDeMilesPreguntaEnUnaPantalla();
     void ordenarPorColumna_data();
     void ordenarPorColumna();
     void quitarYVerificarDeNuevo();
@@ -262,6 +263,38 @@ void TstFrmVerificarDefiniciones::quitarColumnaDesdeElEditor()
     QCOMPARE(despues.mid(L + RegistroConsulta::kPosCampos, RegistroConsulta::kAnchoCampos),
              QByteArray("|RAZON_SOCIAL|CODIGO|").leftJustified(RegistroConsulta::kAnchoCampos));
     QCOMPARE(despues.sliced(L + RegistroConsulta::kPosCondicion), antes.sliced(L + RegistroConsulta::kPosCondicion));
+}
+
+// "Quitarlas de todas" over a thousand definitions: the question fits a screen
+// (the first names, then how many more, counted as the operator writes
+// numbers), and every record is rewritten.
+void TstFrmVerificarDefiniciones::quitarDeMilesPreguntaEnUnaPantalla()
+{
+    constexpr int kDefiniciones = 1030;
+    for (int i = 0; i < kDefiniciones; ++i)
+        ArchivoConsultas::GuardarDefinicion(rutaConsultas(), QStringLiteral("FALTA_%1").arg(i), QStringLiteral("VT_CLIENTES"),
+                                            {QStringLiteral("RAZON_SOCIAL"), QStringLiteral("NO_ESTA_%1").arg(i)}, QString());
+    OperadorGuionado operador;
+    operador.responder(DialogoOperador::vbYes);
+    QString resumen;
+    conInforme([&](FrmVerificarDefiniciones &v) {
+        QVERIFY(v.cmdQuitarTodas->isEnabled());
+        v.cmdQuitarTodas->click();
+        resumen = v.lblResumen->text();
+    });
+    QCOMPARE_OPERADOR(operador, operador.mostrados().size(), qsizetype(1));
+    const QString pregunta = operador.ultimo().texto;
+    // Four of the defaults lack columns too, and each new definition one.
+    QVERIFY2(pregunta.startsWith(QStringLiteral("Se quitarán las columnas que faltan de 1.034 definiciones:")),
+             qPrintable(pregunta.left(200)));
+    QVERIFY2(pregunta.contains(QStringLiteral("\n… y 1.014 más\n")), qPrintable(pregunta));
+    QVERIFY(pregunta.count(u'\n') < 30);
+    QCOMPARE(resumen, QStringLiteral("Se reescribieron 1.034 registros."));
+    for (int i : {0, 517, kDefiniciones - 1}) {
+        const ArchivoConsultas::DefinicionCargada d =
+            ArchivoConsultas::CargarDefinicion(rutaConsultas(), QStringLiteral("FALTA_%1").arg(i));
+        QCOMPARE(d.columnas, QStringList{QStringLiteral("RAZON_SOCIAL")});
+    }
 }
 
 void TstFrmVerificarDefiniciones::ordenarPorColumna_data()

@@ -256,14 +256,23 @@ void TstVerificacionDefiniciones::quitarColumnasSoloCambiaSuLista()
     QCOMPARE(::LeerArchivo(rutaConsultas()), cambiado);
 
     // All of them: the records whose view exists lose what it lacks; a record
-    // whose view is missing is left as it is.
+    // whose view is missing is left as it is. Stopped after two, the third is
+    // untouched, and going on later rewrites it.
     const Informe otra = verificar();
     const ArchivoLeido ahora = VerificacionDefiniciones::LeerArchivo(rutaConsultas());
     QStringList hechas;
+    QList<std::pair<const RegistroLeido *, QStringList>> pedidos;
     for (const Quita &q : ColumnasAQuitar(otra)) {
-        QCOMPARE(QuitarColumnas(rutaConsultas(), ahora.registros.at(q.numero - 1), q.columnas), QString());
+        pedidos.append({&ahora.registros.at(q.numero - 1), q.columnas});
         hechas << QStringLiteral("%1: %2").arg(q.nombre, q.columnas.join(u','));
     }
+    QCOMPARE(pedidos.size(), 3);
+    QCOMPARE(QuitarColumnasDeVarios(rutaConsultas(), pedidos, [](qsizetype hechos) { return hechos < 2; }),
+             (QStringList{QString(), QString()}));
+    const qint16 tercero = pedidos.at(2).first->numero;
+    QCOMPARE(VerificacionDefiniciones::LeerArchivo(rutaConsultas()).registros.at(tercero - 1).bytes,
+             pedidos.at(2).first->bytes);
+    QCOMPARE(QuitarColumnasDeVarios(rutaConsultas(), pedidos.sliced(2)), QStringList{QString()});
     QCOMPARE(hechas, (QStringList{QStringLiteral("CONTACTOS: Nombre_y_Apellido,Domicilio,Localidad"),
                                   QStringLiteral("MANTENIMIENTOS: CODIGO"),
                                   QStringLiteral("UnidadNegocio: Descripcion")}));

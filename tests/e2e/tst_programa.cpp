@@ -27,6 +27,7 @@ private slots:
     void init();
     void cleanup();
     void ingresoConElLoginDeLaBase();
+    void terminarSinLaBaseNoPregunta();
     void tresIntentosFallidosTerminan();
     void lineaVaciaMuestraElAcceso();
     void vistaPreviaDeClientes();
@@ -180,6 +181,27 @@ void TstPrograma::ingresoConElLoginDeLaBase()
     QVERIFY(terminar());
     QCOMPARE(m_programa.exitCode(), 0);
     QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NOT NULL")), QStringLiteral("1"));
+}
+
+// The database goes away while the editor is open, and then the system asks
+// the program to end: the egress write fails, is logged, and the program ends
+// at once instead of asking whether to reconnect.
+void TstPrograma::terminarSinLaBaseNoPregunta()
+{
+    iniciar({QStringLiteral("@Server=LOCAL; @DbName=EMPRESA; @Usuario=ADMIN; @Password=EMPRESA;")});
+    QVERIFY(esperarVentana(QStringLiteral("Definición de Consultas del Sistema")));
+    const QString base = m_carpeta->path() + QStringLiteral("/datos/EMPRESA.db");
+    QVERIFY(QFile::rename(base, base + QStringLiteral(".fuera")));
+    QElapsedTimer reloj;
+    reloj.start();
+    ::kill(pid_t(m_programa.processId()), SIGTERM);
+    QVERIFY(terminar(4000));
+    QVERIFY2(reloj.elapsed() < 4000, qPrintable(QString::number(reloj.elapsed())));
+    QCOMPARE(m_programa.exitCode(), 0);
+    QFile log(m_carpeta->path() + QStringLiteral("/KVERR.LOG"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray lineas = log.readAll();
+    QVERIFY2(lineas.contains("Se perdio la conexion con la base de datos EMPRESA"), lineas.constData());
 }
 
 void TstPrograma::tresIntentosFallidosTerminan()

@@ -45,7 +45,23 @@ void TstAnchosConsulta::grabar_data()
         << QList<double>{30} << QByteArray("\"X\",\"5|\"\r\n\"VT_CLIENTES\",\"30|\"\r\n");
     QTest::newRow("fraction with the regional separator")
         << QByteArray() << "T" << QList<double>{1234.5, 0.25} << QByteArray("\"T\",\"1234,5|0,25|\"\r\n");
-    QTest::newRow("no columns") << QByteArray() << "T" << QList<double>{} << QByteArray("\"T\",\"\"\r\n");
+    // A reload that failed leaves the list without columns: the table keeps its widths.
+    QTest::newRow("no columns stores nothing")
+        << QByteArray("\"T\",\"1|2|\"\r\n") << "T" << QList<double>{} << QByteArray("\"T\",\"1|2|\"\r\n");
+    QTest::newRow("no columns on a missing file") << QByteArray() << "T" << QList<double>{} << QByteArray();
+    // What cannot be read stays as it stands, and every entry after it is kept.
+    QTest::newRow("one field kept, later entries too")
+        << QByteArray("\"A\",\"1|\"\r\n\"B\"\r\n\"C\",\"2|\"\r\n") << "T" << QList<double>{5}
+        << QByteArray("\"A\",\"1|\"\r\n\"B\"\r\n\"C\",\"2|\"\r\n\"T\",\"5|\"\r\n");
+    QTest::newRow("garbage kept byte for byte")
+        << QByteArray("\x00\x01\xff\"\r\n\"C\",\"2|\"\r\n", 16) << "T" << QList<double>{5}
+        << QByteArray("\x00\x01\xff\"\r\n\"C\",\"2|\"\r\n\"T\",\"5|\"\r\n", 26);
+    QTest::newRow("CR-only line ends kept, the entry goes after them")
+        << QByteArray("\"A\",\"1|\"\r\"T\",\"2|\"\r\"C\",\"3|\"") << "T" << QList<double>{5}
+        << QByteArray("\"A\",\"1|\"\r\"T\",\"2|\"\r\"C\",\"3|\"\r\n\"T\",\"5|\"\r\n");
+    QTest::newRow("a third field is no entry to rewrite")
+        << QByteArray("\"T\",\"1|\",\"x\"\r\n") << "T" << QList<double>{5}
+        << QByteArray("\"T\",\"1|\",\"x\"\r\n\"T\",\"5|\"\r\n");
     QTest::newRow("lines without CR and blank lines")
         << QByteArray("\"A\",\"1|\"\n\n\"B\",\"2|\"\n") << "C" << QList<double>{3}
         << QByteArray("\"A\",\"1|\"\r\n\"B\",\"2|\"\r\n\"C\",\"3|\"\r\n");
@@ -65,7 +81,7 @@ void TstAnchosConsulta::grabar()
         QVERIFY(EscribirArchivo(entorno.ruta(kArchivo), antes));
     Grabar(entorno.carpeta(), tabla, anchos);
     QCOMPARE(LeerArchivo(entorno.ruta(kArchivo)), despues);
-    QVERIFY(!QFile::exists(entorno.ruta(kAuxiliar)));
+    QCOMPARE(QDir(entorno.carpeta()).entryList({QStringLiteral("*.AUX")}, QDir::Files), QStringList());
 }
 
 // The new file is written beside the old one and takes its place in one step:
@@ -88,7 +104,7 @@ void TstAnchosConsulta::grabarNoDejaElArchivoAMedias()
     QVERIFY(fallo);
     QCOMPARE(error.Number, Errores::ErrorAccesoArchivo);
     QCOMPARE(LeerArchivo(entorno.ruta(kArchivo)), antes);
-    QVERIFY(!QFile::exists(entorno.ruta(kAuxiliar)));
+    QCOMPARE(QDir(entorno.carpeta()).entryList({QStringLiteral("*.AUX")}, QDir::Files), QStringList());
 }
 
 void TstAnchosConsulta::leerArchivosDanados_data()

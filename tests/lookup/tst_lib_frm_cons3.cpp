@@ -2,10 +2,12 @@
 #include "data/BasePrueba.h"
 #include "data/DB_Dll.h"
 #include "lookup/AnchosConsulta.h"
+#include "lookup/ExportacionConsulta.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/ModeloConsulta.h"
 #include "lookup/SentenciasConsulta.h"
 #include "suite/Sesion.h"
+#include "ui/Dll_Display.h"
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
 
@@ -13,7 +15,9 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +28,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -95,10 +100,15 @@ private slots:
     void exportarFilas();
     void exportarAUnaCarpetaSinPermiso();
     void tabACajaFueraDeVista();
+    void exportarConElDiscoLleno();
+    void escapeCancelaUnaCargaLarga();
+    void celdasQueSeRianFormulas_data();
+    void celdasQueSeRianFormulas();
     void programaDeMantenimiento_data();
     void programaDeMantenimiento();
 
     void anchosRecordados();
+    void anchosEstrechosNoSuperponenBotones();
     void anchosDanados_data();
     void anchosDanados();
     void ventanaMasAnchaQueLaPantalla();
@@ -925,6 +935,78 @@ void TstLibFrmCons3::tabACajaFueraDeVista()
     QVERIFY(aLaVista(0));
 }
 
+// A statement that runs long shows the progress sign after a second, and an
+// Escape typed then stops it: the list stays empty and says so, nobody is
+// asked anything, and the window still answers F5.
+void TstLibFrmCons3::escapeCancelaUnaCargaLarga()
+{
+    OperadorGuionado operador;
+    bool cartelVisto = false;
+    QTimer mirar;
+    mirar.setInterval(20);
+    connect(&mirar, &QTimer::timeout, this, [&] {
+        Lbf_CtrlDisplay *cartel = Dll_Display::Compartido().Ventana();
+        if (!cartel || !cartel->isVisible())
+            return;
+        cartelVisto = true;
+        mirar.stop();
+        QTest::keyClick(cartel, Qt::Key_Escape);
+    });
+    mirar.start();
+    QElapsedTimer reloj;
+    reloj.start();
+    auto w = abrir(QStringLiteral("SELECT COUNT(*) AS N FROM MUCHAS a, MUCHAS b"));
+    const qint64 ms = reloj.elapsed();
+    mirar.stop();
+    QVERIFY(cartelVisto);
+    QVERIFY2(ms < 10000, qPrintable(QString::number(ms)));
+    QCOMPARE(w->Modelo()->rowCount(), 0);
+    QVERIFY(w->lblTruncado->isVisibleTo(w.get()));
+    QVERIFY2(w->lblTruncado->text().startsWith(QStringLiteral("Se canceló la lectura")), qPrintable(w->lblTruncado->text()));
+    QVERIFY2(operador.mostrados().isEmpty(), qPrintable(operador.describir()));
+    QVERIFY(!Dll_Display::Compartido().Ventana() || !Dll_Display::Compartido().Ventana()->isVisible());
+    QVERIFY(w->isVisible());
+}
+
+// A disk that fills up during the export is named in Spanish, and no file is left.
+void TstLibFrmCons3::exportarConElDiscoLleno()
+{
+    auto w = abrir(QStringLiteral("SELECT A, B, C FROM EXPORTAR"));
+    const QString ruta = m_entorno->ruta(QStringLiteral("lleno.csv"));
+    // Every write to /dev/full fails as a full disk does.
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), ruta + QStringLiteral(".parcial")));
+    OperadorGuionado operador;
+    operador.elegirArchivo(ruta).responder(DialogoOperador::vbOK);
+    w->ExportarFilas();
+    QCOMPARE(operador.pendientes(), 0);
+    QVERIFY2(operador.ultimo().texto.contains(QStringLiteral("el disco está lleno")), qPrintable(operador.ultimo().texto));
+    QVERIFY(!QFileInfo::exists(ruta));
+    QVERIFY(!QFileInfo(ruta + QStringLiteral(".parcial")).isSymLink());
+}
+
+void TstLibFrmCons3::celdasQueSeRianFormulas_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("campo");
+    QTest::newRow("equals") << "=1+2" << "\"'=1+2\"";
+    QTest::newRow("plus, a phone") << "+54 11 4444" << "\"'+54 11 4444\"";
+    QTest::newRow("at") << "@SUM(A1)" << "\"'@SUM(A1)\"";
+    QTest::newRow("minus, an expression") << "-2+3" << "\"'-2+3\"";
+    QTest::newRow("hyperlink with quotes")
+        << "=HYPERLINK(\"http://x\";\"y\")" << "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\"";
+    QTest::newRow("negative amount stays a number") << "-12,50" << "-12,50";
+    QTest::newRow("negative whole number") << "-7" << "-7";
+    QTest::newRow("lone minus") << "-" << "\"'-\"";
+    QTest::newRow("sign inside is plain text") << "A=B" << "A=B";
+}
+
+void TstLibFrmCons3::celdasQueSeRianFormulas()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, campo);
+    QCOMPARE(ExportacionConsulta::Campo(texto, u';'), campo);
+}
+
 // ---- Remembered widths ----
 
 void TstLibFrmCons3::anchosRecordados()
@@ -954,6 +1036,26 @@ void TstLibFrmCons3::anchosRecordados()
     w->Descargar();
     QCOMPARE(LeerArchivo(archivo), "\"VT_CLIENTES\",\"" + QByteArray::number(90 * tpp) + "|" + QByteArray::number(45 * tpp)
                                        + "|\"\r\n");
+}
+
+// Remembered widths of a few pixels make a narrow window, never one whose
+// buttons stand on one another.
+void TstLibFrmCons3::anchosEstrechosNoSuperponenBotones()
+{
+    QVERIFY(EscribirArchivo(m_entorno->ruta(AnchosConsulta::kArchivo), "\"VT_CLIENTES\",\"15|15|15|\"\r\n"));
+    auto w = abrir(kClientes);
+    QCOMPARE(w->ListView1->horizontalHeader()->sectionSize(0), qRound(15 / w->TwipsPorPixel()));
+    QList<QPushButton *> botones;
+    for (QPushButton *b : {w->CmdAceptar, w->CmdCancelar, w->CmdNueva})
+        if (b->isVisibleTo(w.get()))
+            botones.append(b);
+    QVERIFY(botones.size() >= 2);
+    for (qsizetype i = 0; i < botones.size(); ++i) {
+        QVERIFY(w->Frame1->rect().contains(botones.at(i)->geometry()));
+        for (qsizetype j = i + 1; j < botones.size(); ++j)
+            QVERIFY2(!botones.at(i)->geometry().intersects(botones.at(j)->geometry()),
+                     qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+    }
 }
 
 void TstLibFrmCons3::anchosDanados_data()
@@ -1001,9 +1103,10 @@ void TstLibFrmCons3::ventanaMasAnchaQueLaPantalla()
     QCOMPARE(w->ListView1->horizontalScrollBar()->value(), qRound(1500 / tpp));
     QCOMPARE(w->CmbSearch.at(1)->x(), antes - qRound(1500 / tpp));
 
+    // A narrow list makes a narrow window, down to the width its buttons need.
     auto angosta = abrir(QStringLiteral("SELECT T5 FROM ANCHOS"));
     const double total = angosta->ListView1->horizontalHeader()->sectionSize(0) * tpp;
-    QCOMPARE(angosta->width(), qRound((total + 360 + 280 - 120) / tpp));
+    QCOMPARE(angosta->width(), qMax(qRound((total + 360 + 280 - 120) / tpp), angosta->AnchoMinimoBotones()));
     QVERIFY(!angosta->HScroll1->isVisible());
 }
 

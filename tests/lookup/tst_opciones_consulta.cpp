@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -73,7 +76,8 @@ private slots:
     void anchoDeLaVentana();
     void consultaDesdeArchivo_data();
     void consultaDesdeArchivo();
-    void archivoInexistente();
+    void archivoQueNoSeConsulta_data();
+    void archivoQueNoSeConsulta();
 
 private:
     // Runs `pedir`; `mirar` sees the list window shown modally, and the window
@@ -261,11 +265,33 @@ void TstOpcionesConsulta::consultaDesdeArchivo()
     QCOMPARE(resultado, elegida);
 }
 
-void TstOpcionesConsulta::archivoInexistente()
+// What is no readable list of lines is refused with a word and no window:
+// a missing file, a folder, a device or a pipe (reading either may never
+// end) and a file too big to be such a list.
+void TstOpcionesConsulta::archivoQueNoSeConsulta_data()
 {
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("missing") << "no_esta.txt" << " que desea consultar consulta ";
+    QTest::newRow("a folder") << "carpeta" << "no es un archivo de texto común";
+    QTest::newRow("a pipe") << "tuberia" << "no es un archivo de texto común";
+    QTest::newRow("an endless device") << "/dev/zero" << "no es un archivo de texto común";
+    QTest::newRow("too big") << "grande.txt" << "pesa más de 4 MB";
+}
+
+void TstOpcionesConsulta::archivoQueNoSeConsulta()
+{
+    QFETCH(QString, nombre);
+    QFETCH(QString, aviso);
+    const QString ruta = nombre.startsWith(u'/') ? nombre : m_entorno->ruta(nombre);
+    if (nombre == u"carpeta")
+        QVERIFY(QDir().mkpath(ruta));
+    if (nombre == u"tuberia")
+        QVERIFY(::mkfifo(QFile::encodeName(ruta).constData(), 0600) == 0);
+    if (nombre == u"grande.txt")
+        QVERIFY(EscribirArchivo(ruta, QByteArray(4 * 1024 * 1024 + 1, 'x')));
     OperadorGuionado operador;
     operador.responder(DialogoOperador::vbOK);
-    const QString ruta = m_entorno->ruta(QStringLiteral("no_esta.txt"));
     bool abierta = false;
     QString resultado = QStringLiteral("sin llamar");
     conVentana([&] { resultado = Lib_ClsCons3::Compartido().ConsultaDesdeArchivo(QStringLiteral("Cuentas"), ruta); },
@@ -273,9 +299,11 @@ void TstOpcionesConsulta::archivoInexistente()
     QVERIFY(!abierta);
     QCOMPARE(resultado, QString());
     QCOMPARE_OPERADOR(operador, operador.mostrados().size(), qsizetype(1));
-    QCOMPARE(operador.ultimo().texto,
-             QStringLiteral("No existe el archivo ") + ruta + QStringLiteral(" que desea consultar consulta "));
-    QCOMPARE(operador.ultimo().botones(), int(DialogoOperador::vbOKOnly));
+    QVERIFY2(operador.ultimo().texto.contains(aviso), qPrintable(operador.ultimo().texto));
+    QVERIFY(operador.ultimo().texto.contains(ruta));
+    if (nombre == u"no_esta.txt")
+        QCOMPARE(operador.ultimo().texto,
+                 QStringLiteral("No existe el archivo ") + ruta + QStringLiteral(" que desea consultar consulta "));
 }
 
 QTEST_MAIN(TstOpcionesConsulta)

@@ -4,6 +4,7 @@
 
 #include "IndicesSqlite.h"
 #include "Valores.h"
+#include "Vigia.h"
 #include "suite/ErrorEjecucion.h"
 
 #include <QFile>
@@ -269,8 +270,16 @@ qint64 MotorOdbc::Ejecutar(const QString &sql, const QVariantList &parametros, R
     }
     QByteArray buffer(4096, Qt::Uninitialized);
     SQLRETURN rc;
+    qint64 leidas = 0;
     while ((rc = SQLFetch(st.h)) != SQL_NO_DATA) {
         comprobar(rc, SQL_HANDLE_STMT, st.h);
+        // The statement watch is asked every few rows; a cancel stops the
+        // server's work on the statement too.
+        if (++leidas % 512 == 0 && !SeguirSentencia()) {
+            SQLCancel(st.h);
+            throw Fallo(Errores::OperacionCancelada, QStringLiteral("La consulta fue cancelada por el operador."),
+                        QStringLiteral("HY008"), 0, Fuente());
+        }
         for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columnas); ++c) {
             const TipoCampo &t = resultado->columnas.at(c - 1).tipo;
             SQLLEN indicador = 0;

@@ -3,6 +3,7 @@
 #include "Comportamiento.h"
 #include "IndicesSqlite.h"
 #include "Valores.h"
+#include "Vigia.h"
 #include "suite/Archivos.h"
 #include "suite/ErrorEjecucion.h"
 #include "suite/Plataforma.h"
@@ -361,6 +362,9 @@ FalloProveedor MotorSqlite::FalloDe(sqlite3 *db, int rc, const QString &fuente)
 
 void MotorSqlite::fallar(int rc)
 {
+    if (rc == SQLITE_INTERRUPT && std::exchange(m_cancelada, false))
+        throw Fallo(Errores::OperacionCancelada, QStringLiteral("La consulta fue cancelada por el operador."),
+                    QStringLiteral("HY008"), 0, Fuente());
     FalloProveedor f = FalloDe(m_db, rc, Fuente());
     if (!f.ConexionPerdida) {
         // A statement that fails because the file went away reports it as such.
@@ -443,6 +447,10 @@ void MotorSqlite::cerrar()
 int MotorSqlite::alProgresar(void *yo)
 {
     auto *m = static_cast<MotorSqlite *>(yo);
+    if (!SeguirSentencia()) {
+        m->m_cancelada = true;
+        return 1;
+    }
     return m->m_tiempoComando > 0 && m->m_reloj.isValid() && m->m_reloj.elapsed() > m->m_tiempoComando * 1000LL;
 }
 
@@ -536,6 +544,7 @@ qint64 MotorSqlite::Ejecutar(const QString &sql, const QVariantList &parametros,
             tipos.push_back(c.tipo);
 
     m_reloj.start();
+    m_cancelada = false;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (!resultado || columnas == 0)
             continue;

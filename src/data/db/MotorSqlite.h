@@ -66,6 +66,7 @@ private:
     quint64 m_dispositivo = 0, m_nodo = 0;
     int m_tiempoComando = 30;
     QElapsedTimer m_reloj;
+    bool m_cancelada = false; // the statement watch asked to stop
 };
 
 }
