@@ -40,7 +40,8 @@ public:
     // comparisons: any letter's case and trailing blanks ignored, as the
     // server's default collation compares. Its name is the backend's own, so
     // that a tool that lacks it (the sqlite3 shell, the SQLite ODBC driver)
-    // refuses to maintain those indexes instead of ordering them otherwise.
+    // refuses to maintain those indexes instead of ordering them otherwise;
+    // with the extension defconsultas loaded they order them as we do.
     static inline const QString kColacion = QStringLiteral("DC_TEXTO");
 
     // Gives a SQLite connection the server's ways (the backend's extension:
