@@ -6,7 +6,7 @@
 set -euo pipefail
 raiz="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$raiz/scripts/instalar.sh"
-bash "$raiz/scripts/compilar.sh" --target DefConsultas crear_demo
+bash "$raiz/scripts/compilar.sh" --target DefConsultas crear_demo defconsultas_sqlite
 
 # The built-in server LOCAL is the embedded backend in the program's datos/ folder.
 # A demo made before the text columns had the backend's own collation (they

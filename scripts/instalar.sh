@@ -10,6 +10,7 @@ paquetes=(
   unixodbc unixodbc-dev odbcinst tdsodbc libsqliteodbc
   xvfb xauth x11-utils xdotool imagemagick
   desktop-file-utils xdg-utils
+  dpkg-dev file lintian
   fonts-dejavu-core
 )
 

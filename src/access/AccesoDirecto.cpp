@@ -68,8 +68,7 @@ QByteArray AccesoDirecto::Entrada(const QString &titulo, const QString &programa
         + valorEntrada(titulo) + QStringLiteral("\nExec=")
         + valorEntrada(argumentoExec(programa) + u' ' + argumentoExec(cadenaLanzamiento))
         + QStringLiteral("\nPath=") + valorEntrada(carpeta)
-        + QStringLiteral("\nIcon=") + valorEntrada(Cadenas::Compartida().CarpetaConBarra(carpeta)
-                                                    + QStringLiteral("iconos/defconsultas.svg"))
+        + QStringLiteral("\nIcon=") + valorEntrada(ContextoAplicacion::Compartido().ArchivoIcono())
         + QStringLiteral("\nTerminal=false\n");
     return texto.toUtf8();
 }
@@ -84,7 +83,9 @@ void AccesoDirecto::Crear(const QString &servidor, const QString &dbName, const 
     const QString titulo = TituloPrograma();
     const QString ruta = QDir(escritorio).filePath(titulo + QStringLiteral(".desktop"));
     const ContextoAplicacion &aplicacion = ContextoAplicacion::Compartido();
-    const QString programa = aplicacion.CarpetaAplicacion() + aplicacion.NombreEjecutable();
+    // An installed program is not in its application folder (the user's data folder).
+    const QString programa = (aplicacion.Instalado() ? aplicacion.CarpetaPrograma() : aplicacion.CarpetaAplicacion())
+        + aplicacion.NombreEjecutable();
 
     if (QFileInfo::exists(ruta)) {
         Operador().MsgBox(QStringLiteral("El acceso directo ya existe."), DialogoOperador::vbInformation,

@@ -13,7 +13,7 @@ namespace AccesoDirecto {
 QString TituloPrograma();
 
 // The desktop entry's text (UTF-8) for the program at `programa`, started in
-// `carpeta` with `cadenaLanzamiento`.
+// `carpeta` with `cadenaLanzamiento`, with the program's own icon.
 QByteArray Entrada(const QString &titulo, const QString &programa, const QString &carpeta,
                    const QString &cadenaLanzamiento);
 

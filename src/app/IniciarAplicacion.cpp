@@ -147,7 +147,7 @@ void IniciarAplicacion(const QString &LineaParametros, QString &CadenaConexion, 
             },
             [&] {
                 carpeta = contexto.CarpetaAplicacion();
-                gAyuda = carpeta + QStringLiteral("htmlhelp/quorivax.html");
+                gAyuda = contexto.CarpetaDe(QStringLiteral("htmlhelp")) + QStringLiteral("htmlhelp/quorivax.html");
             },
             [&] {
                 gColorLetra = 0;

@@ -1,5 +1,6 @@
 #include "Programa.h"
 
+#include "DemoInstalada.h"
 #include "IniciarAplicacion.h"
 #include "ModSesion.h"
 #include "access/frmAcceso.h"
@@ -8,6 +9,7 @@
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/Lib_FrmCons3Tree.h"
 #include "lookup/VentanasConsulta.h"
+#include "suite/CadenaLanzamiento.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Plataforma.h"
 #include "suite/Sesion.h"
@@ -119,6 +121,10 @@ int EjecutarPrograma(int argc, char *argv[])
     });
 
     CerrarAlPedidoDelSistema(aplicacion);
+    // The installed program makes the demo the first time it is asked for.
+    if (const ContextoAplicacion &contexto = ContextoAplicacion::Compartido(); contexto.Instalado())
+        CrearDemoSiFalta(CadenaLanzamiento::DesdeArgumentos(QCoreApplication::arguments()),
+                         contexto.CarpetaAuxiliares() + QStringLiteral("crear_demo"));
     Main();
     return aplicacion.exec();
 }

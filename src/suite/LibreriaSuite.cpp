@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QUrl>
 #include <QtMath>
@@ -29,13 +30,60 @@ ContextoAplicacion &ContextoAplicacion::Compartido()
     return contexto;
 }
 
+namespace {
+
+// Where the installed program's shared files and helpers are, from its bin/.
+#ifndef DC_DATOS_INSTALADOS
+#define DC_DATOS_INSTALADOS "../share/defconsultas"
+#endif
+#ifndef DC_AUXILIARES_INSTALADOS
+#define DC_AUXILIARES_INSTALADOS "../lib/defconsultas"
+#endif
+
+QString carpetaInstalada(const QString &programa, const char *relativa)
+{
+    return Cadenas::Compartida().CarpetaConBarra(QDir::cleanPath(programa + QLatin1String(relativa)));
+}
+
+} // namespace
+
+QString ContextoAplicacion::CarpetaPrograma() const
+{
+    const QString carpeta = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                         : QDir::currentPath();
+    return Cadenas::Compartida().CarpetaConBarra(carpeta);
+}
+
+bool ContextoAplicacion::Instalado() const
+{
+    const QString programa = CarpetaPrograma();
+    return QCoreApplication::instance() && !QFileInfo::exists(Archivos::Ubicar(programa, QStringLiteral("Styles")))
+        && QFileInfo(carpetaInstalada(programa, DC_DATOS_INSTALADOS) + QStringLiteral("Styles")).isDir();
+}
+
 QString ContextoAplicacion::CarpetaAplicacion() const
 {
     if (!m_carpeta.isEmpty())
         return Cadenas::Compartida().CarpetaConBarra(m_carpeta);
-    const QString carpeta = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                         : QDir::currentPath();
-    return Cadenas::Compartida().CarpetaConBarra(carpeta);
+    if (Instalado()) {
+        const QString datos = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        if (!datos.isEmpty() && QDir().mkpath(datos))
+            return Cadenas::Compartida().CarpetaConBarra(datos);
+    }
+    return CarpetaPrograma();
+}
+
+QString ContextoAplicacion::CarpetaDe(const QString &nombre) const
+{
+    const QString aplicacion = CarpetaAplicacion();
+    if (!Instalado() || QFileInfo::exists(Archivos::Ubicar(aplicacion, nombre)))
+        return aplicacion;
+    return carpetaInstalada(CarpetaPrograma(), DC_DATOS_INSTALADOS);
+}
+
+QString ContextoAplicacion::CarpetaAuxiliares() const
+{
+    return Instalado() ? carpetaInstalada(CarpetaPrograma(), DC_AUXILIARES_INSTALADOS) : CarpetaPrograma();
 }
 
 QString ContextoAplicacion::NombreEjecutable() const
@@ -54,7 +102,7 @@ void ContextoAplicacion::AsignarCarpeta(const QString &carpeta)
 
 QString ContextoAplicacion::ArchivoIcono() const
 {
-    return CarpetaAplicacion() + QStringLiteral("iconos/defconsultas.svg");
+    return CarpetaDe(QStringLiteral("iconos")) + QStringLiteral("iconos/defconsultas.svg");
 }
 
 void ContextoAplicacion::AsignarNombreEjecutable(const QString &nombre)

@@ -16,8 +16,24 @@ class ContextoAplicacion
 public:
     static ContextoAplicacion &Compartido();
 
-    // The program's folder with a trailing separator.
+    // The application folder with a trailing separator: where the settings,
+    // the definitions and the embedded databases (datos/) live. It is the
+    // program's folder, except for an installed program, whose folder is not
+    // the operator's to write: then it is the user's data folder.
     QString CarpetaAplicacion() const;
+    // The folder of the program file, with a trailing separator.
+    QString CarpetaPrograma() const;
+    // Whether the program runs installed (bin/ beside share/defconsultas/)
+    // rather than from a folder that holds its files beside it.
+    bool Instalado() const;
+    // The folder, with a trailing separator, that holds the program's own
+    // files `nombre` (Styles, htmlhelp, iconos): the application folder when
+    // they are there (beside the build, or put there by an administrator),
+    // else the installed program's shared folder.
+    QString CarpetaDe(const QString &nombre) const;
+    // The folder of the program's helpers (crear_demo, the SQLite extension):
+    // lib/defconsultas/ when installed, else the program's folder.
+    QString CarpetaAuxiliares() const;
     // The program file's name without its extension ("DefConsultas").
     QString NombreEjecutable() const;
 
@@ -25,7 +41,7 @@ public:
     void AsignarCarpeta(const QString &carpeta);
     // Tests and the start-up may name another executable.
     void AsignarNombreEjecutable(const QString &nombre);
-    // The program's icon, an SVG beside it (iconos/defconsultas.svg).
+    // The program's icon, an SVG in iconos/ (iconos/defconsultas.svg).
     QString ArchivoIcono() const;
 
 private:

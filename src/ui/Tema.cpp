@@ -186,9 +186,9 @@ QString LeerAjuste(const QString &clave, const QString &porDefecto)
 // for beside it.
 QString LeerHoja(int estilo)
 {
-    const QString carpeta = ContextoAplicacion::Compartido().CarpetaAplicacion();
     const QString relativa = ArchivoEstilo(estilo);
     const qsizetype barra = relativa.indexOf(u'/');
+    const QString carpeta = ContextoAplicacion::Compartido().CarpetaDe(relativa.left(barra));
     // The suite names files without regard to letter case, folders too.
     const QString carpetaEstilos = Archivos::Ubicar(carpeta, relativa.left(barra));
     QFile archivo(Archivos::Ubicar(carpetaEstilos + u'/', relativa.mid(barra + 1)));

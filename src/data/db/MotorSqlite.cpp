@@ -1,13 +1,13 @@
 #include "MotorSqlite.h"
 
 #include "Comportamiento.h"
+#include "ExtensionSqlite.h"
 #include "IndicesSqlite.h"
 #include "Valores.h"
 #include "Vigia.h"
 #include "suite/Archivos.h"
 #include "suite/ErrorEjecucion.h"
 #include "suite/Plataforma.h"
-#include "suite/Plegado.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -24,112 +24,6 @@ void funcionAhora(sqlite3_context *ctx, int, sqlite3_value **)
 {
     const QByteArray t = Plataforma::Ahora().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
     sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-}
-
-bool coincide(QStringView texto, QStringView patron, QChar escape)
-{
-    qsizetype t = 0, p = 0, comodin = -1, desde = 0;
-    while (t < texto.size()) {
-        if (p < patron.size()) {
-            const QChar c = patron[p];
-            if (!escape.isNull() && c == escape && p + 1 < patron.size()) {
-                if (patron[p + 1] == texto[t]) {
-                    p += 2;
-                    ++t;
-                    continue;
-                }
-            } else if (c == u'%') {
-                comodin = p++;
-                desde = t;
-                continue;
-            } else if (c == u'_' || c == texto[t]) {
-                ++p;
-                ++t;
-                continue;
-            }
-        }
-        if (comodin < 0)
-            return false;
-        p = comodin + 1;
-        t = ++desde;
-    }
-    while (p < patron.size() && patron[p] == u'%')
-        ++p;
-    return p == patron.size();
-}
-
-QString plegado(sqlite3_value *v)
-{
-    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
-    return QString::fromUtf8(p, sqlite3_value_bytes(v)).toCaseFolded();
-}
-
-// A text as the accent-blind search compares it (the server's collation that
-// ignores case and accents, ñ kept): what the translator makes of a column
-// compared through that collation.
-void funcionSinAcentos(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const auto *texto = static_cast<const char16_t *>(sqlite3_value_text16(argv[0]));
-    const int bytes = sqlite3_value_bytes16(argv[0]);
-    const QString plegado = Plegado::SinAcentos(QStringView(texto, bytes / 2));
-    sqlite3_result_text16(ctx, plegado.utf16(), int(plegado.size() * 2), SQLITE_TRANSIENT);
-}
-
-// LIKE as the server's collation reads it: letters match whatever their case,
-// Ñ and accented capitals included (SQLite's own LIKE folds ASCII only).
-void funcionComo(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    QChar escape;
-    if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
-        const QString e = plegado(argv[2]);
-        if (e.size() != 1) {
-            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-            return;
-        }
-        escape = e.front();
-    }
-    // The pattern is the same for every row of a statement: it is folded once
-    // and kept with the statement while SQLite keeps it.
-    const auto *guardado = static_cast<const QString *>(sqlite3_get_auxdata(ctx, 0));
-    if (guardado) {
-        sqlite3_result_int(ctx, coincide(plegado(argv[1]), *guardado, escape));
-        return;
-    }
-    const QString patron = plegado(argv[0]);
-    sqlite3_result_int(ctx, coincide(plegado(argv[1]), patron, escape));
-    sqlite3_set_auxdata(ctx, 0, new QString(patron), [](void *p) { delete static_cast<QString *>(p); });
-}
-
-// Texts compared as the server's default collation compares them.
-int compararSinMayusculas(void *, int na, const void *pa, int nb, const void *pb)
-{
-    const auto *a = static_cast<const unsigned char *>(pa);
-    const auto *b = static_cast<const unsigned char *>(pb);
-    while (na > 0 && a[na - 1] == ' ')
-        --na;
-    while (nb > 0 && b[nb - 1] == ' ')
-        --nb;
-    const int n = qMin(na, nb);
-    for (int i = 0; i < n; ++i) {
-        if ((a[i] | b[i]) & 0x80) {
-            const QString x = QString::fromUtf8(reinterpret_cast<const char *>(a + i), na - i).toCaseFolded();
-            const QString y = QString::fromUtf8(reinterpret_cast<const char *>(b + i), nb - i).toCaseFolded();
-            return x.compare(y);
-        }
-        const int ca = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + 32 : a[i];
-        const int cb = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] + 32 : b[i];
-        if (ca != cb)
-            return ca - cb;
-    }
-    return na - nb;
 }
 
 QString citado(const QString &nombre)
@@ -425,15 +319,9 @@ const ComportamientoMotor &MotorSqlite::Comportamiento() const
 
 void MotorSqlite::PrepararConexion(sqlite3 *db)
 {
-    sqlite3_create_collation_v2(db, kColacion.toUtf8().constData(), SQLITE_UTF8, nullptr, compararSinMayusculas, nullptr);
-    sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, compararSinMayusculas, nullptr);
+    sqlite3_defconsultas_init(db, nullptr, nullptr);
+    // getDate() reads the program's clock, not the machine's.
     sqlite3_create_function_v2(db, "dc_ahora", 0, SQLITE_UTF8, nullptr, funcionAhora, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "dc_sin_acentos", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
-                               funcionSinAcentos, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funcionComo, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_function_v2(db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funcionComo, nullptr,
-                               nullptr, nullptr);
 }
 
 void MotorSqlite::cerrar()

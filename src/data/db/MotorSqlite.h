@@ -40,14 +40,16 @@ public:
     // comparisons: any letter's case and trailing blanks ignored, as the
     // server's default collation compares. Its name is the backend's own, so
     // that a tool that lacks it (the sqlite3 shell, the SQLite ODBC driver)
-    // refuses to maintain those indexes instead of ordering them otherwise.
+    // refuses to maintain those indexes instead of ordering them otherwise;
+    // with the extension defconsultas loaded they order them as we do.
     static inline const QString kColacion = QStringLiteral("DC_TEXTO");
 
-    // Gives a SQLite connection the server's ways: DC_TEXTO, and LIKE ignoring
-    // the case of every letter; getDate() reads the program's clock. NOCASE
-    // keeps the same comparison for files made before DC_TEXTO, whose indexes
-    // were ordered by it. Whatever writes a database of this backend directly
-    // calls it too, so that its indexes are ordered as the sessions read them.
+    // Gives a SQLite connection the server's ways (the backend's extension:
+    // DC_TEXTO, LIKE ignoring the case of every letter, dc_sin_acentos);
+    // getDate() reads the program's clock. SQLite's own NOCASE stays SQLite's,
+    // so that a file another tool made is compared as its maker compared it.
+    // Whatever writes a database of this backend directly calls it too, so
+    // that its indexes are ordered as the sessions read them.
     static void PrepararConexion(sqlite3 *db);
 
     // The SQLite failure `rc` of this session as the provider's entries.
