@@ -16,6 +16,8 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
 #include <QTimer>
@@ -234,6 +236,22 @@ void FrmVerificarDefiniciones::cmdVerificar_Click()
     MostrarInforme();
 }
 
+void FrmVerificarDefiniciones::AnchoParaElInforme()
+{
+    // Every column in sight when the screen has room for it (a larger font
+    // widens them); the window only grows, never undoing the operator's size.
+    int columnas = grdInforme->verticalHeader()->isVisible() ? grdInforme->verticalHeader()->width() : 0;
+    for (int c = 0; c < ModeloVerificacion::kColumnas; ++c)
+        if (!grdInforme->isColumnHidden(c))
+            columnas += grdInforme->columnWidth(c);
+    const int sobra = width() - grdInforme->viewport()->width();
+    int ancho = columnas + sobra + grdInforme->verticalScrollBar()->sizeHint().width();
+    if (const QScreen *pantalla = screen())
+        ancho = qMin(ancho, pantalla->availableGeometry().width());
+    if (ancho > width())
+        resize(ancho, height());
+}
+
 void FrmVerificarDefiniciones::MostrarInforme()
 {
     // Checking again keeps the operator's sort and the row they were on.
@@ -249,6 +267,7 @@ void FrmVerificarDefiniciones::MostrarInforme()
     const int ancho = grdInforme->fontMetrics().averageCharWidth();
     for (int c = 0; c < ModeloVerificacion::kColumnas; ++c)
         grdInforme->setColumnWidth(c, qMin(grdInforme->columnWidth(c) + 8, ancho * 24));
+    AnchoParaElInforme();
     int fila = 0;
     for (int f = 0; elegida && f < m_modelo->rowCount(); ++f)
         if (m_modelo->Fila(f).conexion == elegida->first && m_modelo->Fila(f).numero == elegida->second) {

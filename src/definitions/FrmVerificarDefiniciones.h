@@ -60,6 +60,7 @@ private:
     void ArmarControles();
     void ArmarDisposicion();
     void MostrarInforme();
+    void AnchoParaElInforme();
     // The chosen row's buttons and its findings in full.
     void FilaElegida();
     // Asks the operator, rewrites the records and updates the report.
