@@ -13,6 +13,7 @@
 // dropped; any other database of that name is refused) and their logins
 // EMPRESA / EMPRESA and KV_ESTADISTICAS / ZB_TEMPORIZADOR. SERVER is
 // "host,port,login,password" or an ODBC connection string of an administrator.
+// It ends with 77 when the server does not accept that login.
 
 #include "data/db/Connection.h"
 #include "data/db/MotorSqlite.h"
@@ -703,7 +704,7 @@ QString cadenaServidor(const QString &servidor, const QString &base)
             fallar(QStringLiteral("el servidor se da como \"host,puerto,login,clave\" o como cadena ODBC"));
         partes << QStringLiteral("Driver=FreeTDS") << QStringLiteral("Server=") + c[0] << QStringLiteral("Port=") + c[1]
                << QStringLiteral("UID={%1}").arg(c[2]) << QStringLiteral("PWD={%1}").arg(QString(c[3]).replace(u'}', QLatin1String("}}")))
-               << QStringLiteral("ClientCharset=UTF-8");
+               << QStringLiteral("ClientCharset=UTF-8") << QStringLiteral("TDS_Version=7.4");
     } else {
         for (const auto &p : db::LeerCadenaConexion(servidor))
             if (p.first.compare(QLatin1String("Database"), Qt::CaseInsensitive) != 0)
@@ -758,12 +759,21 @@ void asegurarLogin(db::Connection &cn, const QString &login, const QString &clav
     }
 }
 
+// The exit code when the server does not answer a login.
+constexpr int kSinServidor = 77;
+
 void crearEnServidor(const QString &servidor, int filas)
 {
     db::Connection cn;
     cn.SetConnectionTimeout(10);
     cn.SetCommandTimeout(600);
-    cn.Open(cadenaServidor(servidor, QStringLiteral("master")));
+    try {
+        cn.Open(cadenaServidor(servidor, QStringLiteral("master")));
+    } catch (const ErrorEjecucion &e) {
+        // Told apart from a failure while filling: the tests skip without a server.
+        QTextStream(stderr) << "crear_demo: el servidor no acepta el inicio de sesión: " << e.Description << Qt::endl;
+        std::exit(kSinServidor);
+    }
     quitarDemoAnterior(cn, QStringLiteral("EMPRESA"),
                        QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'NOMBRE' "
                                       "AND VALOR = 'Distribuidora Veldrano S.A.'"));

@@ -55,7 +55,7 @@ std::optional<Servidor> buscar(QString &motivo)
 
 QString Servidor::CadenaAdmin(const QString &base) const
 {
-    return QStringLiteral("Driver=FreeTDS;Server=%1;Port=%2;Database=%3;UID=%4;PWD=%5;ClientCharset=UTF-8;")
+    return QStringLiteral("Driver=FreeTDS;Server=%1;Port=%2;Database=%3;UID=%4;PWD=%5;ClientCharset=UTF-8;TDS_Version=7.4;")
         .arg(host)
         .arg(puerto)
         .arg(base, llaves(login), llaves(clave));
