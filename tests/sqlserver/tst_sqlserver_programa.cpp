@@ -145,10 +145,18 @@ void TstSqlServerPrograma::vistaPreviaDeClientes()
     const QString id = consultar(QStringLiteral("SELECT MAX(id) FROM Control_Acceso"));
     QCOMPARE(consultar(QStringLiteral("SELECT Usuario, Formulario, EGRESO FROM Control_Acceso WHERE id = ") + id),
              QStringLiteral("ADMIN|DEFCONSULTAS|NULL"));
+    // Keys typed the moment the editor is mapped, on a freshly made company,
+    // were seen to reach it before its chooser was ready: they wait a little.
+    QTest::qWait(2000);
     // The customers' lookup view is the third CLIENTES of the chooser.
     tecla(editor, QStringLiteral("C L I E N T E S Down Down Return"));
     tecla(editor, QStringLiteral("alt+v"));
-    QVERIFY(esperarVentana(consulta));
+    if (!esperarVentana(consulta)) {
+        // What the screen showed instead, for the person reading the failure.
+        ejecutar(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                            QDir::current().filePath(QStringLiteral("fallo_sqlserver.png"))});
+        QFAIL("the preview did not open; the screen is in fallo_sqlserver.png");
+    }
     QTest::qWait(1500);
     const QString captura = QDir::current().filePath(QStringLiteral("vista_previa_sqlserver.png"));
     QFile::remove(captura);
