@@ -6,9 +6,18 @@
 // The application user ADMIN (password ADMIN, stored encoded) is an administrator;
 // JUAN (password juan) is not. By the suite's convention the database login and
 // its password are the database name: EMPRESA / EMPRESA.
+//
+// crear_demo --servidor SERVER [ROWS] makes the same company, rows and users on
+// a server of SQL Server's dialect, through the program's database layer:
+// databases EMPRESA and KV_ESTADISTICAS (an earlier demo of the same name is
+// dropped; any other database of that name is refused) and their logins
+// EMPRESA / EMPRESA and KV_ESTADISTICAS / ZB_TEMPORIZADOR. SERVER is
+// "host,port,login,password" or an ODBC connection string of an administrator.
+// It ends with 77 when the server does not accept that login.
 
 #include "data/db/Connection.h"
 #include "data/db/MotorSqlite.h"
+#include "data/db/Servidores.h"
 #include "suite/ErrorEjecucion.h"
 #include "suite/LibreriaSuite.h"
 
@@ -219,16 +228,31 @@ INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('KV_ESTADISTICA
 
 // ---- Writing rows ----
 
+// Where the rows go: the embedded backend's file, or a server through the layer.
 class Escritor
 {
 public:
-    explicit Escritor(const QString &archivo)
+    virtual ~Escritor() = default;
+    virtual void fila(const char *tabla, const QVariantList &valores) = 0;
+    virtual void terminar() {}
+};
+
+[[noreturn]] void fallar(const QString &msg)
+{
+    QTextStream(stderr) << "crear_demo: " << msg << Qt::endl;
+    std::exit(1);
+}
+
+class EscritorSqlite final : public Escritor
+{
+public:
+    explicit EscritorSqlite(const QString &archivo)
     {
         sqlite3_open_v2(QFile::encodeName(archivo).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
         db::MotorSqlite::PrepararConexion(m_db);
         ejecutar("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN");
     }
-    ~Escritor()
+    ~EscritorSqlite() override
     {
         ejecutar("COMMIT");
         sqlite3_close(m_db);
@@ -241,7 +265,7 @@ public:
         sqlite3_free(msg);
     }
     // Inserts one row: "T" text, "I" integer, "R" real, "N" Null, by the pattern.
-    void fila(const char *tabla, const QVariantList &valores)
+    void fila(const char *tabla, const QVariantList &valores) override
     {
         sqlite3_stmt *&st = m_sentencias[tabla];
         if (!st) {
@@ -272,7 +296,7 @@ public:
             fallar(sqlite3_errmsg(m_db));
         sqlite3_reset(st);
     }
-    void terminar()
+    void terminar() override
     {
         for (auto *st : std::as_const(m_sentencias))
             sqlite3_finalize(st);
@@ -280,11 +304,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fallar(const char *msg)
-    {
-        QTextStream(stderr) << "crear_demo: " << msg << Qt::endl;
-        std::exit(1);
-    }
+    [[noreturn]] void fallar(const char *msg) { ::fallar(QString::fromUtf8(msg)); }
     sqlite3 *m_db = nullptr;
     QHash<QByteArray, sqlite3_stmt *> m_sentencias;
 };
@@ -552,19 +572,268 @@ void ejecutarEsquema(const QString &archivo, const char *esquema)
     cn.Close();
 }
 
+
+// ---- The same company on a server of SQL Server's dialect, through the layer ----
+
+// The statements of a schema text, one each: the server wants a CREATE VIEW
+// alone in its batch.
+QStringList sentenciasDe(const char *esquema)
+{
+    QStringList sentencias;
+    for (const QString &linea : QString::fromUtf8(esquema).split(u'\n')) {
+        if (linea.trimmed().isEmpty())
+            continue;
+        if (linea.startsWith(QLatin1String("CREATE ")) || linea.startsWith(QLatin1String("INSERT ")))
+            sentencias << linea;
+        else if (!sentencias.isEmpty())
+            sentencias.last() += u'\n' + linea;
+    }
+    return sentencias;
+}
+
+QString entreCorchetes(const QString &nombre)
+{
+    return u'[' + QString(nombre).replace(u']', QLatin1String("]]")) + u']';
+}
+
+QString textoSql(const QString &v)
+{
+    return QStringLiteral("N'") + QString(v).replace(u'\'', QLatin1String("''")) + u'\'';
+}
+
+// Rows gathered per table and written a few hundred at a time, each block one
+// INSERT with its values written out (the identity columns given as they come).
+class EscritorServidor final : public Escritor
+{
+public:
+    EscritorServidor(db::Connection &cn, const QStringList &conIdentidad)
+        : m_cn(cn)
+        , m_conIdentidad(conIdentidad)
+    {
+    }
+    void fila(const char *tabla, const QVariantList &valores) override
+    {
+        Tabla &t = tablaDe(QString::fromLatin1(tabla));
+        QStringList v;
+        for (int i = 0; i < valores.size(); ++i)
+            v << literal(valores.at(i), t.tipos.value(i));
+        t.filas << u'(' + v.join(u',') + u')';
+        if (t.filas.size() >= 250)
+            volcar(t);
+    }
+    void terminar() override
+    {
+        for (Tabla &t : m_tablas)
+            volcar(t);
+    }
+
+private:
+    struct Tabla
+    {
+        QString nombre;
+        QStringList columnas, tipos, filas;
+    };
+
+    Tabla &tablaDe(const QString &nombre)
+    {
+        for (Tabla &t : m_tablas)
+            if (t.nombre == nombre)
+                return t;
+        Tabla t;
+        t.nombre = nombre;
+        db::Recordset rs = m_cn.Execute(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM INFORMATION_SCHEMA.COLUMNS "
+                                                       "WHERE TABLE_NAME = '%1' ORDER BY ORDINAL_POSITION")
+                                            .arg(nombre));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            t.columnas << entreCorchetes(rs.Fields().Item(0).Value().toString());
+            t.tipos << rs.Fields().Item(1).Value().toString().toLower();
+        }
+        if (t.columnas.isEmpty())
+            fallar(QStringLiteral("la tabla %1 no está en el servidor").arg(nombre));
+        m_tablas.append(t);
+        return m_tablas.last();
+    }
+
+    static QString literal(const QVariant &v, const QString &tipo)
+    {
+        if (v.isNull())
+            return QStringLiteral("NULL");
+        switch (v.metaType().id()) {
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return QString::number(v.toLongLong());
+        case QMetaType::Double:
+            return QString::number(v.toDouble(), 'g', 15);
+        default:
+            break;
+        }
+        // Dates in the form the server reads the same under any date format.
+        if (tipo.contains(QLatin1String("date")))
+            return u'\'' + v.toString().replace(u' ', u'T') + u'\'';
+        return textoSql(v.toString());
+    }
+
+    void volcar(Tabla &t)
+    {
+        if (t.filas.isEmpty())
+            return;
+        const bool identidad = m_conIdentidad.contains(t.nombre, Qt::CaseInsensitive);
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                          .arg(t.nombre, t.columnas.join(u','), t.filas.join(QStringLiteral(",\n")));
+        if (identidad)
+            sql = QStringLiteral("SET IDENTITY_INSERT %1 ON;\n%2;\nSET IDENTITY_INSERT %1 OFF").arg(t.nombre, sql);
+        m_cn.Execute(sql);
+        t.filas.clear();
+    }
+
+    db::Connection &m_cn;
+    QStringList m_conIdentidad;
+    QList<Tabla> m_tablas;
+};
+
+// "host,port,login,password" (as the tests' DC_SQLSERVER names a server) or an
+// ODBC connection string; either way without the database, which is chosen here.
+QString cadenaServidor(const QString &servidor, const QString &base)
+{
+    QStringList partes;
+    if (!servidor.contains(u'=')) {
+        const QStringList c = servidor.split(u',');
+        if (c.size() != 4)
+            fallar(QStringLiteral("el servidor se da como \"host,puerto,login,clave\" o como cadena ODBC"));
+        partes << QStringLiteral("Driver=FreeTDS") << QStringLiteral("Server=") + c[0] << QStringLiteral("Port=") + c[1]
+               << QStringLiteral("UID={%1}").arg(c[2]) << QStringLiteral("PWD={%1}").arg(QString(c[3]).replace(u'}', QLatin1String("}}")))
+               << QStringLiteral("ClientCharset=UTF-8") << QStringLiteral("TDS_Version=7.4");
+    } else {
+        for (const auto &p : db::LeerCadenaConexion(servidor))
+            if (p.first.compare(QLatin1String("Database"), Qt::CaseInsensitive) != 0)
+                partes << p.first + QStringLiteral("={") + QString(p.second).replace(u'}', QLatin1String("}}")) + u'}';
+    }
+    partes << QStringLiteral("Database=") + base;
+    return partes.join(u';') + u';';
+}
+
+qint64 contar(db::Connection &cn, const QString &sql)
+{
+    db::Recordset rs = cn.Execute(sql);
+    return rs.Eof() ? 0 : rs.Fields().Item(0).Value().toLongLong();
+}
+
+// A database of that name is dropped only when it is this program's demo: a
+// server may hold a real company of the same name.
+void quitarDemoAnterior(db::Connection &cn, const QString &base, const QString &prueba)
+{
+    if (contar(cn, QStringLiteral("SELECT COUNT(*) FROM sys.databases WHERE name = '%1'").arg(base)) == 0)
+        return;
+    cn.Execute(QStringLiteral("USE %1").arg(entreCorchetes(base)));
+    qint64 marcas = 0;
+    try {
+        marcas = contar(cn, prueba);
+    } catch (const ErrorEjecucion &) {
+    }
+    cn.Execute(QStringLiteral("USE master"));
+    if (marcas == 0)
+        fallar(QStringLiteral("la base %1 del servidor no es la de demostración; no se toca").arg(base));
+    cn.Execute(QStringLiteral("DROP DATABASE %1").arg(entreCorchetes(base)));
+}
+
+// The login a company database is opened with by the suite's convention.
+void asegurarLogin(db::Connection &cn, const QString &login, const QString &clave)
+{
+    const QString l = entreCorchetes(login), c = textoSql(clave).mid(1);
+    if (contar(cn, QStringLiteral("SELECT COUNT(*) FROM sys.server_principals WHERE name = '%1'").arg(login)) == 0) {
+        try {
+            cn.Execute(QStringLiteral("CREATE LOGIN %1 WITH PASSWORD = %2, CHECK_POLICY = OFF").arg(l, c));
+        } catch (const ErrorEjecucion &) {
+            // A server without password policies does not know the option.
+            cn.Execute(QStringLiteral("CREATE LOGIN %1 WITH PASSWORD = %2").arg(l, c));
+        }
+    } else {
+        cn.Execute(QStringLiteral("ALTER LOGIN %1 WITH PASSWORD = %2").arg(l, c));
+    }
+    try {
+        cn.Execute(QStringLiteral("ALTER SERVER ROLE sysadmin ADD MEMBER %1").arg(l));
+    } catch (const ErrorEjecucion &) {
+        // Already a member.
+    }
+}
+
+// The exit code when the server does not answer a login.
+constexpr int kSinServidor = 77;
+
+void crearEnServidor(const QString &servidor, int filas)
+{
+    db::Connection cn;
+    cn.SetConnectionTimeout(10);
+    cn.SetCommandTimeout(600);
+    try {
+        cn.Open(cadenaServidor(servidor, QStringLiteral("master")));
+    } catch (const ErrorEjecucion &e) {
+        // Told apart from a failure while filling: the tests skip without a server.
+        QTextStream(stderr) << "crear_demo: el servidor no acepta el inicio de sesión: " << e.Description << Qt::endl;
+        std::exit(kSinServidor);
+    }
+    quitarDemoAnterior(cn, QStringLiteral("EMPRESA"),
+                       QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'NOMBRE' "
+                                      "AND VALOR = 'Distribuidora Veldrano S.A.'"));
+    quitarDemoAnterior(cn, QStringLiteral("KV_ESTADISTICAS"),
+                       QStringLiteral("SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_TYPE = 'BASE TABLE' "
+                                      "AND TABLE_NAME IN ('TA_CONFIGURACION', 'TA_USUARIOS', 'ES_CONSULTAS') "
+                                      "AND (SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES) = 3"));
+    cn.Execute(QStringLiteral("CREATE DATABASE EMPRESA"));
+    cn.Execute(QStringLiteral("CREATE DATABASE KV_ESTADISTICAS"));
+    asegurarLogin(cn, QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA"));
+    asegurarLogin(cn, QStringLiteral("KV_ESTADISTICAS"), QStringLiteral("ZB_TEMPORIZADOR"));
+
+    cn.Execute(QStringLiteral("USE EMPRESA"));
+    // Tables and indexes first: the server resolves a view's names when it is created.
+    QStringList conIdentidad, vistas;
+    for (const QString &s : sentenciasDe(kEsquemaEmpresa)) {
+        if (s.startsWith(QLatin1String("CREATE VIEW"))) {
+            vistas << s;
+            continue;
+        }
+        cn.Execute(s);
+        if (s.startsWith(QLatin1String("CREATE TABLE")) && s.contains(QLatin1String("IDENTITY")))
+            conIdentidad << s.section(u' ', 2, 2);
+    }
+    for (const QString &s : std::as_const(vistas))
+        cn.Execute(s);
+    {
+        EscritorServidor e(cn, conIdentidad);
+        datosEmpresa(e, filas);
+    }
+    cn.Execute(QStringLiteral("USE KV_ESTADISTICAS"));
+    for (const QString &s : sentenciasDe(kEsquemaEstadisticas))
+        cn.Execute(s);
+    cn.Close();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
     const QString uso = QStringLiteral(
-        "Uso: crear_demo CARPETA [FILAS]\n"
-        "Escribe en CARPETA la empresa de demostración EMPRESA.db y la base de estadísticas\n"
-        "KV_ESTADISTICAS.db. FILAS: clientes y artículos, de 1 a 1000000 (5000 si se omite).");
+        "Uso: crear_demo CARPETA [FILAS]
+"
+        "     crear_demo --servidor \"host,puerto,login,clave\"|\"CADENA ODBC\" [FILAS]
+"
+        "Escribe en CARPETA la empresa de demostración EMPRESA.db y la base de estadísticas
+"
+        "KV_ESTADISTICAS.db, o crea EMPRESA y KV_ESTADISTICAS en el servidor.
+"
+        "FILAS: clientes y artículos, de 1 a 1000000 (5000 si se omite).");
     if (args.size() >= 2 && (args.at(1) == u"--help" || args.at(1) == u"-h")) {
         QTextStream(stdout) << uso << Qt::endl;
         return 0;
+    }
+    QString servidor;
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--servidor")) {
+        servidor = args.at(2);
+        args.removeAt(1);
     }
     // A folder named like an option is almost surely a mistyped option.
     bool ok = args.size() >= 2 && args.size() <= 3 && !args.at(1).startsWith(u'-');
@@ -572,6 +841,17 @@ int main(int argc, char *argv[])
     if (!ok || filas < 1 || filas > 1000000) {
         QTextStream(stderr) << uso << Qt::endl;
         return 2;
+    }
+    if (!servidor.isEmpty()) {
+        try {
+            crearEnServidor(servidor, filas);
+        } catch (const ErrorEjecucion &e) {
+            QTextStream(stderr) << "crear_demo: " << e.Description << Qt::endl;
+            return 1;
+        }
+        QTextStream(stdout) << "Creadas EMPRESA y KV_ESTADISTICAS en el servidor (" << filas
+                            << " clientes y artículos)" << Qt::endl;
+        return 0;
     }
     const QString carpeta = QDir(args.at(1)).absolutePath();
     if (!QDir().mkpath(carpeta)) {
@@ -584,7 +864,7 @@ int main(int argc, char *argv[])
         crearVacia(empresa);
         ejecutarEsquema(empresa, kEsquemaEmpresa);
         {
-            Escritor e(empresa);
+            EscritorSqlite e(empresa);
             e.ejecutar(kDisparadores);
             datosEmpresa(e, filas);
         }

@@ -53,6 +53,9 @@ void TstDbServidores::resuelveElDestino_data()
     QTest::newRow("any other name is SQL Server through FreeTDS")
         << "" << sqlServer.arg("srv1:1433") << false << int(Dialecto::SqlServer)
         << "Driver=FreeTDS;Server=srv1;Port=1433;Database=VENTAS;UID=u;PWD=p;";
+    QTest::newRow("a bare name is the default port")
+        << "" << sqlServer.arg("srv1") << false << int(Dialecto::SqlServer)
+        << "Driver=FreeTDS;Server=srv1;Port=1433;Database=VENTAS;";
     QTest::newRow("named instance") << "" << sqlServer.arg("srv1\\SQL2019") << false << int(Dialecto::SqlServer)
                                           << "Server=srv1\\SQL2019;Database=VENTAS";
     QTest::newRow("ODBC entry with a template")

@@ -84,8 +84,8 @@ QString CodigosDelArbol(const ModeloArbol &m)
 // innocent search, and the typed text is matched as typed.
 //
 // The backends: the embedded one, the SQLite ODBC driver when it is installed,
-// and a SQL Server-dialect server when DC_SQLSERVER holds a connection string
-// of the suite's form ("Server=host:port;Database=...;UId=...;Pwd=...").
+// and the SQL Server that DC_SQLSERVER names ("host,port,login,password"), on
+// the demo company the sqlserver tests fill there.
 class TstBusquedaF5 : public QObject
 {
     Q_OBJECT
@@ -130,17 +130,13 @@ void TstBusquedaF5::init()
     datos = DB_Dll{};
     const bool sqlServer = servidor == QLatin1String("SQLSERVER");
     if (sqlServer) {
-        const auto cadena = db::LeerCadenaConexion(qEnvironmentVariable("DC_SQLSERVER"));
-        const auto valor = [&](const char *clave) {
-            for (const auto &p : cadena)
-                if (p.first.compare(QLatin1String(clave), Qt::CaseInsensitive) == 0)
-                    return p.second;
-            return QString();
-        };
-        datos.gServidor = valor("Server");
-        datos.gDBName = valor("Database");
-        datos.gUsuario = valor("UId");
-        datos.gUserPassWord = valor("Pwd");
+        // The demo company the sqlserver fixture made there, entered with its
+        // own login as the suite enters it (login and password: its name).
+        const QStringList partes = qEnvironmentVariable("DC_SQLSERVER").split(u',');
+        if (partes.size() != 4)
+            QSKIP("DC_SQLSERVER must read host,port,login,password");
+        datos.gServidor = partes.at(0).trimmed() + u':' + partes.at(1).trimmed();
+        datos.gDBName = datos.gUsuario = datos.gUserPassWord = QStringLiteral("EMPRESA");
     } else {
         prueba::RegistrarServidorOdbc(m_entorno->carpeta());
         prueba::CrearBase(m_entorno->carpeta() + QStringLiteral("datos"), QStringLiteral("F5"));

@@ -31,6 +31,44 @@ qint32 NativoSqliteOdbc(qint32 nativo, const QString &msg, QString &estado)
     return nativo;
 }
 
+// A server of SQL Server's protocol that answers some failures with a number
+// of its own (33557097) or another one (911 for an unknown database at login),
+// and the engine's English text: the routines branch on SQL Server's codes, so
+// the text tells which one it is. SQL Server's own numbers pass unchanged.
+qint32 NativoSqlServer(qint32 nativo, const QString &mensaje, QString &estado)
+{
+    // The driver puts its name and the server's before the text: "[FreeTDS][SQL Server]...".
+    QStringView msg(mensaje);
+    while (msg.startsWith(u'[') && msg.indexOf(u']') > 0)
+        msg = msg.mid(msg.indexOf(u']') + 1);
+    constexpr qint32 kErrorPropio = 33557097, kBaseInexistente = 911, kCuentaDeshabilitada = 18470;
+    if (nativo == kBaseInexistente) {
+        estado = QStringLiteral("42000");
+        return Nativo::BaseNoDisponible;
+    }
+    if (nativo != kErrorPropio)
+        return nativo;
+    if (msg.startsWith(QLatin1String("relation ")) && msg.contains(QLatin1String(" does not exist"))) {
+        estado = QStringLiteral("42S02");
+        return Nativo::ObjetoInexistente;
+    }
+    if (msg.startsWith(QLatin1String("column ")) && msg.contains(QLatin1String(" does not exist"))) {
+        estado = QStringLiteral("42S22");
+        return Nativo::ColumnaInexistente;
+    }
+    if (msg.startsWith(QLatin1String("syntax error"))) {
+        estado = QStringLiteral("42000");
+        return Nativo::ErrorDeSintaxis;
+    }
+    if (msg.startsWith(QLatin1String("invalid input syntax for type"))) {
+        estado = QStringLiteral("22018");
+        return Nativo::ConversionFallida;
+    }
+    if (msg.contains(QLatin1String("is not permitted to log in")))
+        return kCuentaDeshabilitada;
+    return nativo;
+}
+
 ComportamientoMotor SqlServer()
 {
     ComportamientoMotor c;
@@ -38,6 +76,7 @@ ComportamientoMotor SqlServer()
     c.nombre = QStringLiteral("SQL Server");
     c.cambiaDeBase = true;
     c.indices = ComportamientoMotor::Indices::CatalogoSqlServer;
+    c.nativo = NativoSqlServer;
     return c;
 }
 

@@ -85,6 +85,8 @@ struct MotorOdbc::Sentencia
 MotorOdbc::MotorOdbc(const Destino &destino, int tiempoConexion, int tiempoComando)
     : m_destino(destino)
     , m_tiempoComando(tiempoComando)
+    , m_tiempoConexion(tiempoConexion > 0 ? tiempoConexion : 15)
+    , m_baseInicial(destino.baseDatos)
 {
     m_fuente = QStringLiteral("ODBC");
     if (!m_destino.archivoVigilado.isEmpty()
@@ -165,11 +167,27 @@ void MotorOdbc::fallar(short tipoManija, void *manija, bool alConectar)
             f.ConexionPerdida = true;
         }
         e.Number = f.ConexionPerdida ? Errores::ErrorNoEspecificado : NumeroParaNativo(e.NativeError, sqlState);
+        if (e.SQLState == QLatin1String("HYT00") && !alConectar)
+            m_tiempoAgotado = true;
         f.Entradas.append(e);
     }
     if (f.Entradas.isEmpty())
         f.Entradas.append(Error{Errores::ErrorNoEspecificado, QStringLiteral("Error no especificado del controlador ODBC."),
                                 QStringLiteral("HY000"), 0, m_fuente});
+    // A server that went away mid-session is not always told as a link
+    // failure: FreeTDS says "Unknown error" (HY000) for the statement that
+    // found the connection closed. The driver knows the link is dead; so must
+    // the caller, to reconnect. A time-out stays a time-out.
+    if (!alConectar && !f.ConexionPerdida && m_dbc && f.Entradas.first().SQLState != QLatin1String("HYT00")) {
+        SQLUINTEGER muerta = SQL_CD_FALSE;
+        if (exito(SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &muerta, 0, nullptr)) && muerta == SQL_CD_TRUE) {
+            f.ConexionPerdida = true;
+            for (Error &e : f.Entradas) {
+                e.NativeError = Nativo::ErrorDeRed;
+                e.Number = Errores::ErrorNoEspecificado;
+            }
+        }
+    }
     f.Number = f.Entradas.first().Number;
     throw f;
 }
@@ -185,6 +203,23 @@ void MotorOdbc::verificarVigencia()
     if (!m_dbc)
         throw Fallo(Errores::ConexionNoUsable, QStringLiteral("La conexión está cerrada."), QStringLiteral("08003"),
                     Nativo::ErrorDeRed, m_fuente);
+    if (m_tiempoAgotado) {
+        // A server may end the session when it cancels a statement that ran
+        // out of time: the link is opened again rather than every later
+        // statement failing. Inside a transaction its work is gone, and that
+        // is a lost connection for the caller to handle.
+        m_tiempoAgotado = false;
+        if (!enlaceVivo()) {
+            if (m_enTransaccion) {
+                m_enTransaccion = false;
+                throw Fallo(Errores::ErrorNoEspecificado,
+                            QStringLiteral("Error general de red: el servidor cerró la conexión al cancelar una "
+                                           "instrucción que agotó su tiempo de espera."),
+                            QStringLiteral("08S01"), Nativo::ErrorDeRed, m_fuente);
+            }
+            reabrir();
+        }
+    }
     if (m_destino.archivoVigilado.isEmpty())
         return;
     quint64 d, n;
@@ -193,6 +228,53 @@ void MotorOdbc::verificarVigencia()
                     QStringLiteral("Error general de red: la base de datos \"%1\" ya no está disponible (%2).")
                         .arg(m_destino.baseDatos, m_destino.archivoVigilado),
                     QStringLiteral("08S01"), Nativo::ErrorDeRed, m_fuente);
+}
+
+bool MotorOdbc::enlaceVivo()
+{
+    SQLUINTEGER muerta = SQL_CD_FALSE;
+    if (exito(SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &muerta, 0, nullptr)) && muerta == SQL_CD_TRUE)
+        return false;
+    Sentencia st;
+    if (!exito(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &st.h)))
+        return false;
+    SQLSetStmtAttr(st.h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(m_tiempoConexion)), 0);
+    static const char prueba[] = "SELECT 1";
+    if (!exito(SQLExecDirect(st.h, reinterpret_cast<SQLCHAR *>(const_cast<char *>(prueba)), SQL_NTS)))
+        return false;
+    SQLCloseCursor(st.h);
+    return true;
+}
+
+void MotorOdbc::reabrir()
+{
+    SQLDisconnect(m_dbc);
+    const SQLULEN espera = SQLULEN(m_tiempoConexion);
+    SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(espera), 0);
+    const QByteArray cadena = m_destino.cadenaOdbc.toUtf8();
+    SQLCHAR salida[2048];
+    SQLSMALLINT largo = 0;
+    const SQLRETURN rc = SQLDriverConnect(m_dbc, nullptr,
+                                          reinterpret_cast<SQLCHAR *>(const_cast<char *>(cadena.constData())),
+                                          SQLSMALLINT(cadena.size()), salida, sizeof salida, &largo,
+                                          SQL_DRIVER_NOPROMPT);
+    if (!exito(rc)) {
+        // Not there again: the link is lost, for the caller's reconnect procedure.
+        try {
+            fallar(SQL_HANDLE_DBC, m_dbc, true);
+        } catch (FalloProveedor &f) {
+            f.ConexionPerdida = true;
+            f.Number = Errores::ErrorNoEspecificado;
+            for (Error &e : f.Entradas) {
+                e.Number = f.Number;
+                e.NativeError = Nativo::ErrorDeRed;
+            }
+            throw;
+        }
+    }
+    const QString base = m_destino.baseDatos;
+    m_destino.baseDatos = m_baseInicial;
+    CambiarBase(base);
 }
 
 qint64 MotorOdbc::Ejecutar(const QString &sql, const QVariantList &parametros, Resultado *resultado)
@@ -239,12 +321,22 @@ qint64 MotorOdbc::Ejecutar(const QString &sql, const QVariantList &parametros, R
     }
     comprobar(SQLExecute(st.h), SQL_HANDLE_STMT, st.h);
 
+    // A batch gives one result per statement: the rows changed are added up
+    // until the first one with rows ("UPDATE ...; SELECT ..." gives the SELECT's).
     SQLSMALLINT columnas = 0;
-    SQLNumResultCols(st.h, &columnas);
-    if (columnas == 0) {
+    qint64 cambiadas = -1;
+    for (;;) {
+        SQLNumResultCols(st.h, &columnas);
+        if (columnas > 0)
+            break;
         SQLLEN filas = -1;
         SQLRowCount(st.h, &filas);
-        return qint64(filas);
+        if (filas >= 0)
+            cambiadas = (cambiadas < 0 ? 0 : cambiadas) + filas;
+        const SQLRETURN mas = SQLMoreResults(st.h);
+        if (mas == SQL_NO_DATA)
+            return cambiadas;
+        comprobar(mas, SQL_HANDLE_STMT, st.h);
     }
     if (!resultado)
         return -1;
@@ -358,11 +450,13 @@ void MotorOdbc::Comenzar()
     verificarVigencia();
     comprobar(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
               SQL_HANDLE_DBC, m_dbc);
+    m_enTransaccion = true;
 }
 
 void MotorOdbc::finTransaccion(bool confirmar)
 {
     verificarVigencia();
+    m_enTransaccion = false;
     comprobar(SQLEndTran(SQL_HANDLE_DBC, m_dbc, confirmar ? SQL_COMMIT : SQL_ROLLBACK), SQL_HANDLE_DBC, m_dbc);
     comprobar(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
               SQL_HANDLE_DBC, m_dbc);

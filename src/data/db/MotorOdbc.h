@@ -38,6 +38,10 @@ private:
     [[noreturn]] void fallar(short tipoManija, void *manija, bool alConectar = false);
     void comprobar(short rc, short tipoManija, void *manija);
     void verificarVigencia();
+    // After a statement time-out: whether the link still answers.
+    bool enlaceVivo();
+    // Opens the link anew with the same string, in the database it was in.
+    void reabrir();
     void finTransaccion(bool confirmar);
     IndiceColumna indiceSqlServer(const QString &tabla, const QString &columna);
 
@@ -46,6 +50,11 @@ private:
     void *m_env = nullptr;
     void *m_dbc = nullptr;
     int m_tiempoComando = 30;
+    int m_tiempoConexion = 15;
+    QString m_baseInicial;
+    bool m_enTransaccion = false;
+    // A statement timed out: some servers drop the link when they cancel it.
+    bool m_tiempoAgotado = false;
     quint64 m_dispositivo = 0, m_nodo = 0;
 };
 

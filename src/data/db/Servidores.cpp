@@ -168,10 +168,17 @@ Destino servidorSqlServer(const QString &servidor, const QString &base, const QS
         host = m.captured(1);
         puerto = m.captured(2);
     }
+    // A bare name is SQL Server's default port: FreeTDS, told no port and no
+    // instance, has none to connect to. An instance is found by its name.
+    if (puerto.isEmpty() && !host.contains(u'\\'))
+        puerto = QStringLiteral("1433");
     QString plantilla = QStringLiteral("Driver=FreeTDS;Server=") + valorOdbc(host) + u';';
     if (!puerto.isEmpty())
         plantilla += QStringLiteral("Port=") + puerto + u';';
-    plantilla += QStringLiteral("Database={base};UID={usuario};PWD={clave};ClientCharset=UTF-8;");
+    // The protocol version is named: left to FreeTDS's own choice, a server
+    // that takes the connection and never answers the login keeps it retrying
+    // other versions well past the login time-out.
+    plantilla += QStringLiteral("Database={base};UID={usuario};PWD={clave};ClientCharset=UTF-8;TDS_Version=7.4;");
     Destino d = porOdbc(plantilla, base, usuario, clave, nombre);
     d.dialecto = Dialecto::SqlServer;
     return d;
