@@ -817,14 +817,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     const QString uso = QStringLiteral(
-        "Uso: crear_demo CARPETA [FILAS]
-"
-        "     crear_demo --servidor \"host,puerto,login,clave\"|\"CADENA ODBC\" [FILAS]
-"
-        "Escribe en CARPETA la empresa de demostración EMPRESA.db y la base de estadísticas
-"
-        "KV_ESTADISTICAS.db, o crea EMPRESA y KV_ESTADISTICAS en el servidor.
-"
+        "Uso: crear_demo CARPETA [FILAS]\n"
+        "     crear_demo --servidor \"host,puerto,login,clave\"|\"CADENA ODBC\" [FILAS]\n"
+        "Escribe en CARPETA la empresa de demostración EMPRESA.db y la base de estadísticas\n"
+        "KV_ESTADISTICAS.db, o crea EMPRESA y KV_ESTADISTICAS en el servidor.\n"
         "FILAS: clientes y artículos, de 1 a 1000000 (5000 si se omite).");
     if (args.size() >= 2 && (args.at(1) == u"--help" || args.at(1) == u"-h")) {
         QTextStream(stdout) << uso << Qt::endl;
