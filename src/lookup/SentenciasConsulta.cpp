@@ -260,8 +260,7 @@ bool Partir(const QString &sql, NuevaBusqueda &b, QString &prefijo, QString &con
         prefijo = QStringLiteral("stk_ma_articulos.");
     if (ContieneFueraDeTextos(b.sqlActual, QStringLiteral("v_ma_articulos")))
         prefijo = QStringLiteral("v_ma_articulos.");
-    conector = PosicionClausula(sql, QStringLiteral("where")) >= 0 ? QStringLiteral(" and ")
-                                                                                  : QStringLiteral(" where ");
+    conector = PosicionClausula(sql, QStringLiteral("where")) >= 0 ? QStringLiteral(" and ") : QStringLiteral(" where ");
     return true;
 }
 
