@@ -2,9 +2,11 @@
 
 #include "AnchosConsulta.h"
 #include "BotonesConsulta.h"
+#include "ConteoConsulta.h"
 #include "DelegadoConsulta.h"
 #include "EsperaConsulta.h"
 #include "ExportacionConsulta.h"
+#include "FiltroPalabras.h"
 #include "LecturaConsulta.h"
 #include "MenuExes.h"
 #include "ModeloConsulta.h"
@@ -218,6 +220,44 @@ void Lib_FrmCons3::ArmarControles()
     ListView1->addAction(exportar);
     ListView1->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(exportar, &QAction::triggered, this, &Lib_FrmCons3::ExportarFilas);
+
+    // A cut list counts its whole statement by itself, when the window is idle.
+    m_conteo = new ConteoConsulta(this);
+    const auto linea = [this](const QString &cuantos) {
+        lblTruncado->setText(QStringLiteral("Se muestran %1. Escriba en una columna y pulse F5 para buscar en toda la tabla.")
+                                 .arg(cuantos));
+        Form_Resize();
+    };
+    connect(m_conteo, &ConteoConsulta::contado, this, [this, linea](qint64 total) {
+        if (m_cortada)
+            linea(QStringLiteral("%1 de %2 registros").arg(SentenciasConsulta::ConMiles(m_modelo->rowCount()),
+                                                        SentenciasConsulta::ConMiles(total)));
+    });
+    connect(m_conteo, &ConteoConsulta::sinTotal, this, [this, linea] {
+        const QString filas = SentenciasConsulta::ConMiles(m_modelo->rowCount());
+        if (m_cortada)
+            linea(QStringLiteral("%1 de más de %1 registros (Ctrl+F5 los cuenta)").arg(filas));
+    });
+
+    // Ctrl+F: words sought across the shown columns, over the loaded rows and on F5 over the table.
+    m_palabras = new FiltroPalabras(this, ListView1, m_modelo, Label1);
+    m_palabras->sinAcentos = [this] { return CfgBusquedaSinAcentos; };
+    m_palabras->buscarEnBase = [this](const QString &texto, const QList<int> &columnas) {
+        if (m_sqlInicial.trimmed().isEmpty())
+            return false;
+        QStringList campos;
+        for (int c : columnas)
+            if (c < CmbSearch.size())
+                campos << CmbSearch.at(c)->property("Tag").toString();
+        const SentenciasConsulta::NuevaBusqueda b =
+            SentenciasConsulta::ArmarPalabras(Sql, campos, texto, CfgBusquedaSinAcentos);
+        if (!b.compuesta)
+            return false;
+        m_colaSql = b.cola;
+        Sql = m_sqlActual = b.sql;
+        Form_Load();
+        return true;
+    };
 
     auto *f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
     connect(f12, &QShortcut::activated, this, [this] { Form_KeyDown(123, 0); });
@@ -611,6 +651,7 @@ void Lib_FrmCons3::Form_Unload()
 {
     m_descargada = true;
     m_cargada = false;
+    m_conteo->Cancelar();
     UsarUDBC = false;
     try {
         GrabarAnchos();
@@ -1176,6 +1217,13 @@ void Lib_FrmCons3::MostrarTruncado()
     lblTruncado->setVisible(cortada);
     m_cortada = cortada;
     Form_Resize();
+    // Each load (F5, "Nueva Busqueda") counts anew; the former count is dropped.
+    if (cortada)
+        m_conteo->Comenzar(Sql, [this]() -> db::Connection & {
+            return (UsarUDBC ? gDBEstadisticas() : DB_Dll::Compartido()).gCnn();
+        });
+    else
+        m_conteo->Cancelar();
 }
 
 void Lib_FrmCons3::ContarFilas()
@@ -1194,6 +1242,7 @@ void Lib_FrmCons3::ContarFilas()
 
 void Lib_FrmCons3::lblTruncado_Click()
 {
+    m_conteo->Cancelar();
     // The same statement without its limit, on the same connection.
     QString sentencia = SentenciasConsulta::SentenciaDeConteo(Sql);
     DB_Dll &datos = UsarUDBC ? gDBEstadisticas() : DB_Dll::Compartido();

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+class ConteoConsulta;
+class FiltroPalabras;
 class ModeloConsulta;
 class QComboBox;
 class QFrame;
@@ -98,6 +100,10 @@ public:
 
     // What the window holds, for its callers and tests.
     ModeloConsulta *Modelo() const { return m_modelo; }
+    // The words box (Ctrl+F).
+    FiltroPalabras *Palabras() const { return m_palabras; }
+    // The count of a cut list's whole statement, made by itself.
+    ConteoConsulta *Conteo() const { return m_conteo; }
     QString TablaConsulta() const { return m_tablaConsulta; }
     QString SqlInicial() const { return m_sqlInicial; }
     QString SqlActual() const { return m_sqlActual; }
@@ -134,6 +140,8 @@ private:
     void MostrarColumna(int columna);
 
     ModeloConsulta *m_modelo;
+    FiltroPalabras *m_palabras = nullptr;
+    ConteoConsulta *m_conteo = nullptr;
     QHash<QString, QStringList> m_busquedas;
     bool m_cargada = false;
     bool m_conAspecto = false; // the look was applied

@@ -2,6 +2,7 @@
 
 #include "BotonesConsulta.h"
 #include "EsperaConsulta.h"
+#include "FiltroArbol.h"
 #include "ModeloArbol.h"
 #include "SentenciasArbol.h"
 #include "data/DB_Dll.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -49,7 +51,7 @@ QString Texto(const QVariant &valor)
 } // namespace
 
 Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget *parent)
-    : QDialog(parent), m_modelo(new ModeloArbol(this))
+    : QDialog(parent), m_modelo(new ModeloArbol(this)), m_filtro(new FiltroArbol(m_modelo, this))
 {
     setObjectName(QStringLiteral("Lib_FrmCons3Tree"));
     setWindowTitle(QStringLiteral("Consulta..."));
@@ -77,9 +79,23 @@ void Lib_FrmCons3Tree::ArmarControles()
     connect(caja, &QComboBox::editTextChanged, this, [this] { CmbSearch_Change(0); });
     connect(caja, &QComboBox::activated, this, [this] { CmbSearch_Click(0); });
 
+    auto *lblFiltro = new QLabel(QStringLiteral("&Filtrar el árbol (Ctrl+F):"), this);
+    TxtFiltro = new QLineEdit(this);
+    TxtFiltro->setObjectName(QStringLiteral("TxtFiltro"));
+    TxtFiltro->setClearButtonEnabled(true);
+    TxtFiltro->setPlaceholderText(QStringLiteral("Código o descripción; deja ver solo sus ramas"));
+    TxtFiltro->installEventFilter(this);
+    lblFiltro->setBuddy(TxtFiltro);
+    connect(TxtFiltro, &QLineEdit::textChanged, this, &Lib_FrmCons3Tree::TxtFiltro_Change);
+    auto *atajo = new QShortcut(QKeySequence::Find, this);
+    connect(atajo, &QShortcut::activated, this, [this] {
+        TxtFiltro->setFocus();
+        TxtFiltro->selectAll();
+    });
+
     TreeV = new QTreeView(this);
     TreeV->setObjectName(QStringLiteral("TreeV"));
-    TreeV->setModel(m_modelo);
+    TreeV->setModel(m_filtro);
     TreeV->setHeaderHidden(true);
     TreeV->setRootIsDecorated(true);
     TreeV->setUniformRowHeights(true); // a tree of thousands of codes scrolls without measuring every row
@@ -113,10 +129,13 @@ void Lib_FrmCons3Tree::ArmarControles()
     auto *principal = new QVBoxLayout(this);
     principal->addWidget(lblFieldName);
     principal->addWidget(caja);
+    principal->addWidget(lblFiltro);
+    principal->addWidget(TxtFiltro);
     principal->addWidget(TreeV, 1);
     principal->addWidget(Frame1);
 
-    setTabOrder(caja, TreeV);
+    setTabOrder(caja, TxtFiltro);
+    setTabOrder(TxtFiltro, TreeV);
     setTabOrder(TreeV, CmdAceptar);
     setTabOrder(CmdAceptar, CmdCancelar);
     setTabOrder(CmdCancelar, CmdNueva);
@@ -232,7 +251,7 @@ void Lib_FrmCons3Tree::ArmarTreeVFamilias()
                 });
             },
             [&] { DB_Dll::Compartido().CierraRecordset(rs); },
-            [&] { TreeV->expand(m_modelo->IndiceDe(0)); },
+            [&] { TxtFiltro_Change(); },
             [&] { ElegirNodo(0); },
         },
         Tratar("ArmarTreeVAutomatico"));
@@ -257,7 +276,7 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico()
                 });
             },
             [&] { DB_Dll::Compartido().CierraRecordset(rs); },
-            [&] { TreeV->expand(m_modelo->IndiceDe(0)); },
+            [&] { TxtFiltro_Change(); },
             [&] { ElegirNodo(0); },
         },
         Tratar("ArmarTreeVAutomatico"));
@@ -267,12 +286,12 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico()
 
 int Lib_FrmCons3Tree::NodoElegido() const
 {
-    return m_modelo->NodoDe(TreeV->currentIndex());
+    return m_filtro->NodoDe(TreeV->currentIndex());
 }
 
 void Lib_FrmCons3Tree::ElegirNodo(int nodo)
 {
-    const QModelIndex i = m_modelo->IndiceDe(nodo);
+    const QModelIndex i = m_filtro->IndiceDe(nodo);
     if (!i.isValid())
         return;
     TreeV->setCurrentIndex(i);
@@ -281,15 +300,41 @@ void Lib_FrmCons3Tree::ElegirNodo(int nodo)
 
 void Lib_FrmCons3Tree::CmbSearch_Change(int Index)
 {
-    const auto comparable = [this](const QString &t) { return BusquedaSinAcentos ? Plegado::SinAcentos(t) : t; };
-    const QString buscado = comparable(CmbSearch.at(Index)->currentText());
+    // With the accent switch on, an accent typed must be there; none typed finds every form.
+    const Plegado::Buscado buscado(CmbSearch.at(Index)->currentText(), BusquedaSinAcentos);
     for (int n = 0; n < m_modelo->Cantidad(); ++n) {
         const SentenciasArbol::Partes p = SentenciasArbol::PartesDeTexto(m_modelo->Texto(n));
-        if (comparable(p.codigo).startsWith(buscado, CI) || comparable(p.descripcion).startsWith(buscado, CI)) {
+        if (buscado.AlInicio(p.codigo) || buscado.AlInicio(p.descripcion)) {
             ElegirNodo(n);
             return;
         }
     }
+}
+
+void Lib_FrmCons3Tree::TxtFiltro_Change()
+{
+    const int elegido = NodoElegido();
+    m_filtro->Filtrar(TxtFiltro->text(), BusquedaSinAcentos);
+    if (!m_filtro->Activo()) {
+        // The whole tree again, opened only at its root as it was loaded.
+        TreeV->collapseAll();
+        TreeV->expand(m_filtro->IndiceDe(0));
+        ElegirNodo(elegido >= 0 ? elegido : 0);
+        return;
+    }
+    // Every branch left leads to a match: all of them open.
+    TreeV->expandAll();
+    // The chosen node stays chosen while it matches itself.
+    if (m_filtro->Coincide(elegido)) {
+        ElegirNodo(elegido);
+        return;
+    }
+    // The first match in the order the tree shows them.
+    QModelIndex i = m_filtro->index(0, 0);
+    while (i.isValid() && !m_filtro->Coincide(m_filtro->NodoDe(i)) && m_filtro->rowCount(i) > 0)
+        i = m_filtro->index(0, 0, i);
+    if (i.isValid())
+        TreeV->setCurrentIndex(i);
 }
 
 void Lib_FrmCons3Tree::CmbSearch_Click(int Index)
@@ -323,6 +368,14 @@ void Lib_FrmCons3Tree::CmbSearch_KeyDown(int Index, int KeyCode, int)
 bool Lib_FrmCons3Tree::eventFilter(QObject *objeto, QEvent *evento)
 {
     QComboBox *caja = CmbSearch.first();
+    if (objeto == TxtFiltro && evento->type() == QEvent::KeyPress) {
+        const int codigo = Teclas::Codigo(static_cast<QKeyEvent *>(evento));
+        // Down, Up and the page keys leave the filter for the tree, as from the search box.
+        if (codigo == 40 || codigo == 38 || codigo == 34 || codigo == 33) {
+            TreeV->setFocus();
+            return true;
+        }
+    }
     if ((objeto == caja || objeto == caja->lineEdit()) && evento->type() == QEvent::KeyPress) {
         const int codigo = Teclas::Codigo(static_cast<QKeyEvent *>(evento));
         if (codigo == 116 || codigo == 40 || codigo == 38 || codigo == 34 || codigo == 33) {

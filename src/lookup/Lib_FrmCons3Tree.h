@@ -6,10 +6,12 @@
 #include <QList>
 #include <QString>
 
+class FiltroArbol;
 class ModeloArbol;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTreeView;
@@ -32,6 +34,9 @@ public:
     QTreeView *TreeV;
     QList<QComboBox *> CmbSearch; // one box, index 0
     QLabel *lblFieldName;
+    // The filter box (Ctrl+F): the tree keeps only the nodes that hold the
+    // typed text, each with its branches, as one types.
+    QLineEdit *TxtFiltro;
     QFrame *Frame1;
     QPushButton *CmdAceptar;
     QPushButton *CmdCancelar;
@@ -57,12 +62,15 @@ public:
     void CmbSearch_Change(int Index);
     void CmbSearch_Click(int Index);
     void CmbSearch_KeyDown(int Index, int KeyCode, int Shift);
+    void TxtFiltro_Change();
     void CmdAceptar_Click();
     void cmdCancelar_Click();
     void CmdNueva_Click();
 
     // What the window holds, for its callers and tests.
     ModeloArbol *Modelo() const { return m_modelo; }
+    // The tree as shown, after the filter box.
+    FiltroArbol *Filtro() const { return m_filtro; }
     // The selected node (0 the root); -1 when none is.
     int NodoElegido() const;
     void ElegirNodo(int nodo);
@@ -87,6 +95,7 @@ private:
     QString ValorPorCodigo(const QString &codigo, const QString &tabla, const QString &campo, bool &hallado) const;
 
     ModeloArbol *m_modelo;
+    FiltroArbol *m_filtro;
     bool m_cargada = false;
     bool m_conAspecto = false; // the look was applied
 };

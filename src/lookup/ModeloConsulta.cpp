@@ -325,7 +325,8 @@ int ModeloConsulta::Buscar(int columna, QStringView texto, bool sinAcentos) cons
         return -1;
     if (texto.isEmpty())
         return 0;
-    if (sinAcentos)
+    // An accent typed counts: such a text is sought as typed, letter case ignored.
+    if (sinAcentos && !Plegado::TieneAcentos(texto))
         return BuscarSinAcentos(columna, Plegado::SinAcentos(texto));
     const char16_t primera = SinMayuscula(texto.at(0).unicode());
     for (int i = 0; i < m_filas; ++i) {

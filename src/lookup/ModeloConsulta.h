@@ -61,7 +61,8 @@ public:
     // The first row, in the current order, whose text in `columna` (blanks at
     // both ends not counted) starts with `texto`, letter case ignored; -1 when
     // none does. An empty text finds the first row. `sinAcentos`: accents
-    // do not count either (ñ still does).
+    // the text does not have do not count either (ñ still does); a text with
+    // an accent finds only that accent.
     int Buscar(int columna, QStringView texto, bool sinAcentos = false) const;
     // Orders the rows by a column as an operator reads it: numbers by value,
     // dates by date, texts in Spanish order without letter case or accents

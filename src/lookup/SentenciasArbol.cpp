@@ -43,8 +43,9 @@ Busqueda ArmarBusqueda(const QString &sql, const QString &texto, bool sinAcentos
     const QString enlace =
         PosicionClausula(sql, QStringLiteral("where")) >= 0 ? QStringLiteral(" and ") : QStringLiteral(" where ");
     const QString columna = QStringLiteral("Descripcion");
-    const PatronLiteral escapado = Escapar(sinAcentos ? Plegado::SinAcentos(texto) : texto);
-    b.sql = b.sentenciaBase + enlace + (sinAcentos ? CondicionSinAcentos(columna) : columna)
+    const Comparacion comparada = Comparar(columna, texto, sinAcentos);
+    const PatronLiteral escapado = Escapar(comparada.texto);
+    b.sql = b.sentenciaBase + enlace + comparada.columna
         + QStringLiteral(" like '%") + Literal(escapado.patron)
         + (escapado.escapa ? QStringLiteral("%'") + EscapeLike() : QStringLiteral("%' ")) + b.ordenBase;
     return b;

@@ -211,15 +211,33 @@ QString CondicionSinAcentos(const QString &columna)
     return columna + QStringLiteral(" COLLATE Modern_Spanish_CI_AI");
 }
 
-NuevaBusqueda ArmarNuevaBusqueda(const QString &sql, const QString &campo, const QString &texto, bool usaLike,
-                                 bool sinAcentos)
+QString CondicionConAcentos(const QString &columna)
 {
-    NuevaBusqueda b;
+    return columna + QStringLiteral(" COLLATE Modern_Spanish_CI_AS");
+}
+
+Comparacion Comparar(const QString &columna, const QString &texto, bool sinAcentos)
+{
+    if (!sinAcentos)
+        return {columna, texto};
+    if (Plegado::TieneAcentos(texto))
+        return {CondicionConAcentos(columna), texto};
+    return {CondicionSinAcentos(columna), Plegado::SinAcentos(texto)};
+}
+
+namespace {
+
+// Where a new search's condition goes: `b` takes the statement without its
+// ordering or grouping tail and that tail; `prefijo` the articles' table a
+// column is named through, `conector` " and " or " where ". False when the
+// statement leaves a literal, name or comment open.
+bool Partir(const QString &sql, NuevaBusqueda &b, QString &prefijo, QString &conector)
+{
     // A condition joined to a statement that leaves a literal, a name or a
     // comment open would not stand where it is written: the typed text could
     // end up outside its quotes.
     if (!BienCerrada(sql))
-        return b;
+        return false;
     b.compuesta = true;
     // The tail is found among the statement's own clauses, never in the text
     // of an earlier search.
@@ -237,15 +255,27 @@ NuevaBusqueda ArmarNuevaBusqueda(const QString &sql, const QString &campo, const
         b.sqlActual = sql.left(grupo);
     }
 
-    QString prefijo;
+    prefijo.clear();
     if (ContieneFueraDeTextos(b.sqlActual, QStringLiteral("stk_ma_articulos")))
         prefijo = QStringLiteral("stk_ma_articulos.");
     if (ContieneFueraDeTextos(b.sqlActual, QStringLiteral("v_ma_articulos")))
         prefijo = QStringLiteral("v_ma_articulos.");
-    const QString conector = PosicionClausula(sql, QStringLiteral("where")) >= 0 ? QStringLiteral(" and ")
-                                                                                  : QStringLiteral(" where ");
-    const QString columna = sinAcentos ? CondicionSinAcentos(prefijo + campo) : prefijo + campo;
-    const QString comparable = sinAcentos ? Plegado::SinAcentos(texto) : texto;
+    conector = PosicionClausula(sql, QStringLiteral("where")) >= 0 ? QStringLiteral(" and ") : QStringLiteral(" where ");
+    return true;
+}
+
+}
+
+NuevaBusqueda ArmarNuevaBusqueda(const QString &sql, const QString &campo, const QString &texto, bool usaLike,
+                                 bool sinAcentos)
+{
+    NuevaBusqueda b;
+    QString prefijo, conector;
+    if (!Partir(sql, b, prefijo, conector))
+        return b;
+    const Comparacion comparada = Comparar(prefijo + campo, texto, sinAcentos);
+    const QString &columna = comparada.columna;
+    const QString &comparable = comparada.texto;
     // The typed "%", "_" and "[" are escaped before the wildcards of the
     // search style are put in.
     const PatronLiteral escapado = Escapar(comparable);
@@ -259,6 +289,30 @@ NuevaBusqueda ArmarNuevaBusqueda(const QString &sql, const QString &campo, const
         b.sql = b.sqlActual + conector + columna + QStringLiteral(" like '")
             + Literal(QString(escapado.patron).replace(u'*', u'%')) + u'%' + fin + b.cola;
     }
+    return b;
+}
+
+NuevaBusqueda ArmarPalabras(const QString &sql, const QStringList &campos, const QString &texto, bool sinAcentos)
+{
+    NuevaBusqueda b;
+    const QStringList palabras = texto.split(u' ', Qt::SkipEmptyParts);
+    QString prefijo, conector;
+    if (palabras.isEmpty() || campos.isEmpty() || !Partir(sql, b, prefijo, conector))
+        return b;
+    QStringList condiciones;
+    for (const QString &palabra : palabras) {
+        QStringList alguna;
+        for (const QString &campo : campos) {
+            const Comparacion comparada = Comparar(prefijo + campo, palabra, sinAcentos);
+            // Each word is one literal: its "%", "_" and "[" are sought as typed.
+            const PatronLiteral escapado = Escapar(comparada.texto);
+            alguna << comparada.columna + QStringLiteral(" like '%") + Literal(escapado.patron)
+                    + (escapado.escapa ? QStringLiteral("%'") + EscapeLike().chopped(1) : QStringLiteral("%'"));
+        }
+        condiciones << u'(' + alguna.join(QStringLiteral(" OR ")) + u')';
+    }
+    b.texto = texto;
+    b.sql = b.sqlActual + conector + condiciones.join(QStringLiteral(" AND ")) + u' ' + b.cola;
     return b;
 }
 

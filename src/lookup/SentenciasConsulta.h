@@ -57,10 +57,30 @@ struct NuevaBusqueda
 NuevaBusqueda ArmarNuevaBusqueda(const QString &sql, const QString &campo, const QString &texto, bool usaLike,
                                  bool sinAcentos = false);
 
+// A new search (F5) of several words across the columns `campos`: a row is
+// kept when every word (blanks part them) stands in one of the columns,
+// "(c1 like '%w1%' OR c2 like '%w1%') AND (c1 like '%w2%' OR ...)". Each
+// word is matched as typed, inside its own literal, as ArmarNuevaBusqueda
+// matches a text, accents as Comparar says. Nothing composed for no word.
+NuevaBusqueda ArmarPalabras(const QString &sql, const QStringList &campos, const QString &texto,
+                            bool sinAcentos = false);
+
 // A column as the accent-blind search compares it: through the server's
 // collation that ignores case and accents but keeps ñ a letter of its own.
 // The embedded backend and the SQLite driver rewrite it.
 QString CondicionSinAcentos(const QString &columna);
+// The same column compared ignoring letter case but not accents.
+QString CondicionConAcentos(const QString &columna);
+// A column and a typed text as a search compares them: the switch off, as
+// they are; on, the accents count when typed: a text without them is folded
+// and the column compared without accents, a text with one stays as typed and
+// the column is compared with its accents (letter case ignored either way).
+struct Comparacion
+{
+    QString columna;
+    QString texto;
+};
+Comparacion Comparar(const QString &columna, const QString &texto, bool sinAcentos);
 
 // Whether the statement has an ordering of its own (an ORDER clause).
 bool TieneOrden(const QString &sql);

@@ -60,4 +60,41 @@ QString SinAcentos(QStringView texto)
     return r;
 }
 
+bool TieneAcentos(QStringView texto)
+{
+    for (QChar c : texto)
+        if (SinAcento(c.unicode()) != c.toCaseFolded().unicode())
+            return true;
+    return false;
+}
+
+Buscado::Buscado(QStringView texto, bool sinAcentos)
+    : m_plegar(sinAcentos && !TieneAcentos(texto))
+{
+    m_texto = m_plegar ? SinAcentos(texto) : texto.toString();
+}
+
+bool Buscado::Contenido(QStringView en) const
+{
+    if (m_texto.isEmpty())
+        return true;
+    if (!m_plegar)
+        return en.contains(m_texto, Qt::CaseInsensitive);
+    // Folding keeps the length, so a short text is passed over unfolded.
+    if (en.size() < m_texto.size())
+        return false;
+    return QStringView(SinAcentos(en)).contains(m_texto);
+}
+
+bool Buscado::AlInicio(QStringView en) const
+{
+    if (m_texto.isEmpty())
+        return true;
+    if (en.size() < m_texto.size())
+        return false;
+    if (!m_plegar)
+        return en.startsWith(m_texto, Qt::CaseInsensitive);
+    return QStringView(SinAcentos(en.left(m_texto.size()))) == m_texto;
+}
+
 }

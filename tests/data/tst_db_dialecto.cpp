@@ -239,6 +239,14 @@ void TstDbDialecto::sentenciasDelSistema_data()
         << "SELECT N FROM NOMBRES WHERE [N] COLLATE Modern_Spanish_CI_AI like '%peña%'" << "Peña";
     QTest::newRow("accent-blind: pena is not peña")
         << "SELECT N FROM NOMBRES WHERE N COLLATE Modern_Spanish_CI_AI like 'pena%'" << "Pena";
+    // Accents typed count: case is ignored, the accent is not.
+    QTest::newRow("accents typed: méndez finds MÉNDEZ")
+        << "SELECT N FROM NOMBRES WHERE N COLLATE Modern_Spanish_CI_AS like 'méndez%'" << "MÉNDEZ";
+    QTest::newRow("accents typed: josé pérez, no other form")
+        << "SELECT N FROM NOMBRES WHERE dbo.NOMBRES.N COLLATE Modern_Spanish_CI_AS like '%JOSÉ%' OR "
+           "N COLLATE Modern_Spanish_CI_AS like 'jose%'" << "José Pérez";
+    QTest::newRow("accents typed: PEÑA is Peña only")
+        << "SELECT N FROM NOMBRES WHERE [N] COLLATE Modern_Spanish_CI_AS like 'PEÑA%'" << "Peña";
     QTest::newRow("batch rolled back") << "BEGIN TRAN\nDELETE FROM TA_TAREAS\nROLLBACK TRAN\nSELECT COUNT(*) FROM TA_TAREAS"
                                    << "1";
     QTest::newRow("no row count") << "SET NOCOUNT ON\nSELECT COUNT(*) FROM TA_USUARIOS" << "3";
@@ -252,7 +260,7 @@ void TstDbDialecto::sentenciasDelSistema()
     if (servidor != QLatin1String("LOCAL") && sql.contains(QLatin1String("getDate")))
         QSKIP("Through ODBC the date is the real clock's");
     if (servidor != QLatin1String("LOCAL") && sql.contains(QStringLiteral("ñ"))
-        && !sql.contains(QLatin1String("Modern_Spanish_CI_AI")))
+        && !sql.contains(QLatin1String("Modern_Spanish_CI_A")))
         QSKIP("SQLite's LIKE through ODBC folds ASCII letters only");
     Recordset rs;
     QVERIFY_DB(*m_cn, rs = m_cn->Execute(sql));

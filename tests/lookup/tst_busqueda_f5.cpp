@@ -3,6 +3,7 @@
 #include "data/db/Dialecto.h"
 #include "data/db/Servidores.h"
 #include "data/db/Tokens.h"
+#include "lookup/FiltroPalabras.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/Lib_FrmCons3Tree.h"
 #include "lookup/ModeloArbol.h"
@@ -12,6 +13,8 @@
 #include "support/OperadorGuionado.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -99,6 +102,10 @@ private slots:
     void textoTecleadoNoCambiaLaSentencia();
     void comodinesTecleadosSeBuscanTalCual_data();
     void comodinesTecleadosSeBuscanTalCual();
+    void acentosTecleados_data();
+    void acentosTecleados();
+    void palabrasEnColumnas_data();
+    void palabrasEnColumnas();
 
 private:
     // The statement each F5 ran, in order.
@@ -147,7 +154,7 @@ void TstBusquedaF5::init()
     QVERIFY2(datos.gOpenFlag, "the database did not open");
     db::Connection &cn = datos.gCnn();
     if (sqlServer) {
-        for (const char *tabla : {"F5_CLIENTES", "F5_VICTIMA", "F5_ARBOL"}) {
+        for (const char *tabla : {"F5_CLIENTES", "F5_VICTIMA", "F5_ARBOL", "F5_NOMBRES"}) {
             try {
                 cn.Execute(QStringLiteral("DROP TABLE ") + QLatin1String(tabla));
             } catch (const ErrorEjecucion &) {
@@ -166,6 +173,10 @@ INSERT INTO F5_VICTIMA VALUES (1, 'uno'), (2, 'dos'), (3, 'tres')
 CREATE TABLE F5_ARBOL (CODIGO VARCHAR(10), DESCRIPCION VARCHAR(40))
 INSERT INTO F5_ARBOL VALUES ('1', 'Ferretería'), ('11', 'A_B tornillos'), ('12', 'AXB tuercas'),
   ('2', '50% pinturas'), ('21', '500 pinceles'), ('3', 'order by')
+CREATE TABLE F5_NOMBRES (CODIGO VARCHAR(10), DESCRIPCION VARCHAR(40), CIUDAD VARCHAR(20))
+INSERT INTO F5_NOMBRES VALUES ('N1', 'Ramon Gil', 'Madrid'), ('N2', 'Ramón Gil', 'Sevilla'),
+  ('N3', 'Pena Sur', 'Madrid'), ('N4', 'Peña Sur', 'Sevilla'), ('N5', 'García 50%', 'Madrid'),
+  ('N6', 'García', 'Sevilla')
 )")));
 }
 
@@ -356,6 +367,113 @@ void TstBusquedaF5::comodinesTecleadosSeBuscanTalCual()
         hallados = c.join(u',');
     }
     QCOMPARE_OPERADOR(operador, hallados, codigos);
+}
+
+void TstBusquedaF5::acentosTecleados_data()
+{
+    QTest::addColumn<bool>("arbol");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("codigos");
+
+    for (const bool arbol : {false, true}) {
+        const char *donde = arbol ? "tree" : "list";
+        QTest::addRow("%s, no accent typed finds both", donde) << arbol << "ramon" << "N1,N2";
+        QTest::addRow("%s, an accent typed must be there", donde) << arbol << "Ramón" << "N2";
+        QTest::addRow("%s, n is not ñ", donde) << arbol << "pena" << "N3";
+        QTest::addRow("%s, ñ in capitals", donde) << arbol << "PEÑA" << "N4";
+        QTest::addRow("%s, accent in capitals", donde) << arbol << "RAMÓN GIL" << "N2";
+    }
+}
+
+// With the accent switch on, F5 lets the accents the operator typed count.
+void TstBusquedaF5::acentosTecleados()
+{
+    QFETCH(bool, arbol);
+    QFETCH(QString, texto);
+    QFETCH(QString, codigos);
+    OperadorGuionado operador;
+    QString hallados;
+    if (arbol) {
+        Lib_FrmCons3Tree w;
+        w.Sql = QStringLiteral("SELECT CODIGO, DESCRIPCION FROM F5_NOMBRES ORDER BY CODIGO");
+        w.CampoDevuelto = QStringLiteral("CODIGO");
+        w.BusquedaSinAcentos = true;
+        w.Form_Load();
+        w.CmbSearch.first()->setEditText(texto);
+        w.CmbSearch_KeyDown(0, 116, 0);
+        hallados = CodigosDelArbol(*w.Modelo());
+    } else {
+        auto w = std::make_unique<Lib_FrmCons3>();
+        w->Sql = QStringLiteral("SELECT DESCRIPCION, CODIGO FROM F5_NOMBRES ORDER BY CODIGO");
+        w->OrdenarPorLwv = false;
+        w->CfgUsaConsultaLIKE = true;
+        w->CfgBusquedaSinAcentos = true;
+        w->show();
+        w->CmbSearch.at(0)->setEditText(texto);
+        w->CmbSearch_KeyDown(0, 116, 0);
+        QStringList c;
+        for (int f = 0; f < w->Modelo()->rowCount(); ++f)
+            c << w->Modelo()->Texto(f, 1).toString();
+        c.sort();
+        hallados = c.join(u',');
+    }
+    QCOMPARE_OPERADOR(operador, hallados, codigos);
+}
+
+void TstBusquedaF5::palabrasEnColumnas_data()
+{
+    QTest::addColumn<bool>("sinAcentos");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("codigos");
+
+    QTest::newRow("every word in some column") << false << "gar mad" << "N5";
+    QTest::newRow("one word, two rows") << false << "sur" << "N3,N4";
+    QTest::newRow("a code among the columns") << false << "sevilla n4" << "N4";
+    QTest::newRow("a word in no row") << false << "gar bilbao" << "";
+    QTest::newRow("percent as typed") << false << "50% MADRID" << "N5";
+    QTest::newRow("a quote stays in its literal") << false << "gil') OR ('1'='1" << "";
+    QTest::newRow("accents: none typed finds both") << true << "ramon gil" << "N1,N2";
+    QTest::newRow("accents: one typed must be there") << true << "ramón" << "N2";
+    QTest::newRow("accents: ñ is its own letter") << true << "pena" << "N3";
+}
+
+// The words box (Ctrl+F): as one types over the loaded rows, and F5 over the
+// whole table, both keeping the rows in which every word stands in some column.
+void TstBusquedaF5::palabrasEnColumnas()
+{
+    QFETCH(bool, sinAcentos);
+    QFETCH(QString, texto);
+    QFETCH(QString, codigos);
+    OperadorGuionado operador;
+    const QString antes = tablas();
+    auto w = std::make_unique<Lib_FrmCons3>();
+    w->Sql = QStringLiteral("SELECT DESCRIPCION, CIUDAD, CODIGO FROM F5_NOMBRES ORDER BY CODIGO");
+    w->OrdenarPorLwv = false;
+    w->CfgBusquedaSinAcentos = sinAcentos;
+    w->show();
+    w->Form_Load();
+    const auto codigosDe = [&](bool soloVisibles) {
+        QStringList c;
+        for (int f = 0; f < w->Modelo()->rowCount(); ++f)
+            if (!soloVisibles || !w->ListView1->isRowHidden(f))
+                c << w->Modelo()->Texto(f, 2).toString();
+        c.sort();
+        return c.join(u',');
+    };
+    QTest::keyClick(w->ListView1, Qt::Key_F, Qt::ControlModifier);
+    QLineEdit *caja = w->Palabras()->Caja();
+    QVERIFY(caja->hasFocus());
+    // Typed as one goes (QTest types no accented letters: those words come in one piece).
+    for (const QString &parte : texto.split(u' '))
+        if (parte.toLatin1() == parte.toUtf8())
+            QTest::keyClicks(caja, parte + u' ');
+        else
+            caja->insert(parte + u' ');
+    QCOMPARE_OPERADOR(operador, codigosDe(true), codigos);
+    QTest::keyClick(caja, Qt::Key_F5);
+    QCOMPARE_OPERADOR(operador, codigosDe(false), codigos);
+    QCOMPARE(caja->text(), QString());
+    QCOMPARE(tablas(), antes);
 }
 
 QTEST_MAIN(TstBusquedaF5)

@@ -2,6 +2,7 @@
 #include "data/BasePrueba.h"
 #include "data/DB_Dll.h"
 #include "lookup/AnchosConsulta.h"
+#include "lookup/ConteoConsulta.h"
 #include "lookup/ExportacionConsulta.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/ModeloConsulta.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +99,11 @@ private slots:
     void lineaDeFilasCortadas();
     void sentenciaDeConteo_data();
     void sentenciaDeConteo();
+    void conteoPorSiSolo_data();
+    void conteoPorSiSolo();
+    void conteoCedeAlTeclado();
+    void sentenciaDePalabras_data();
+    void sentenciaDePalabras();
     void exportarFilas();
     void exportarAUnaCarpetaSinPermiso();
     void tabACajaFueraDeVista();
@@ -413,7 +420,9 @@ void TstLibFrmCons3::busquedaSinAcentos_data()
     QTest::newRow("mendez finds MÉNDEZ") << true << "mendez" << "MÉNDEZ";
     QTest::newRow("PEÑ finds Peña") << true << "PEÑ" << "Peña";
     QTest::newRow("pena is not Peña") << true << "pena" << "Pena";
-    QTest::newRow("pená finds Pena") << true << "pená" << "Pena";
+    // An accent typed counts: it must be there (letter case still does not count).
+    QTest::newRow("pená finds no Pena") << true << "pená" << "";
+    QTest::newRow("JOSÉ finds José") << true << "JOSÉ" << "José Pérez";
     QTest::newRow("switch off: jose misses José") << false << "jose" << "";
     QTest::newRow("switch off: josé finds José") << false << "JOSÉ" << "José Pérez";
 }
@@ -500,9 +509,14 @@ void TstLibFrmCons3::nuevaBusqueda_data()
         << "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0  and "
            "RAZON_SOCIAL like '%a\\_b%' ESCAPE '\\' ORDER BY RAZON_SOCIAL ";
     QTest::newRow("accent-blind, starts with")
-        << false << true << "Forrajería*BRIEN"
+        << false << true << "Forrajeria*BRIEN"
         << "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0  and "
            "RAZON_SOCIAL COLLATE Modern_Spanish_CI_AI like 'forrajeria%brien%' ORDER BY RAZON_SOCIAL ";
+    // An accent typed counts: the text stays as typed, only letter case is ignored.
+    QTest::newRow("accent-blind, an accent typed")
+        << false << true << "Forrajería*BRIEN"
+        << "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0  and "
+           "RAZON_SOCIAL COLLATE Modern_Spanish_CI_AS like 'Forrajería%BRIEN%' ORDER BY RAZON_SOCIAL ";
 }
 
 void TstLibFrmCons3::nuevaBusqueda()
@@ -852,6 +866,118 @@ void TstLibFrmCons3::sentenciaDeConteo()
     QFETCH(QString, sql);
     QFETCH(QString, conteo);
     QCOMPARE(SentenciasConsulta::SentenciaDeConteo(sql), conteo);
+}
+
+void TstLibFrmCons3::conteoPorSiSolo_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<qint64>("presupuesto"); // ms
+    QTest::addColumn<QString>("linea");
+    QTest::addColumn<qint64>("tope"); // ms the count may keep the window
+
+    const QString resto = QStringLiteral(". Escriba en una columna y pulse F5 para buscar en toda la tabla.");
+    QTest::newRow("within the budget") << "SELECT TOP 1000 CODIGO, NOMBRE FROM MUCHAS ORDER BY CODIGO" << qint64(5000)
+                                       << "Se muestran 1.000 de 60.000 registros" + resto << qint64(5000);
+    QTest::newRow("a condition counted too")
+        << "SELECT TOP 40 CODIGO FROM MUCHAS  with(nolock)  WHERE CODIGO LIKE 'R0%' ORDER BY CODIGO" << qint64(5000)
+        << "Se muestran 40 de 9.999 registros" + resto << qint64(5000);
+    // 60,000 × 60,000 rows: no count ends within a second.
+    QTest::newRow("past the budget") << "SELECT TOP 100 a.CODIGO FROM MUCHAS a, MUCHAS b" << qint64(300)
+                                     << "Se muestran 100 de más de 100 registros (Ctrl+F5 los cuenta)" + resto
+                                     << qint64(600);
+}
+
+// A cut list counts its whole statement by itself once the window is idle.
+void TstLibFrmCons3::conteoPorSiSolo()
+{
+    QFETCH(QString, sql);
+    QFETCH(qint64, presupuesto);
+    QFETCH(QString, linea);
+    QFETCH(qint64, tope);
+    OperadorGuionado operador;
+    auto w = abrir(sql);
+    w->Conteo()->presupuesto = presupuesto;
+    QVERIFY(w->Conteo()->Pendiente());
+    QSignalSpy fin(w->Conteo(), &ConteoConsulta::sinTotal);
+    QSignalSpy total(w->Conteo(), &ConteoConsulta::contado);
+    QElapsedTimer reloj;
+    reloj.start();
+    QVERIFY(QTest::qWaitFor([&] { return fin.size() + total.size() > 0; }, 10000));
+    QVERIFY2(reloj.elapsed() < tope, qPrintable(QString::number(reloj.elapsed())));
+    QCOMPARE(w->lblTruncado->text(), linea);
+    QCOMPARE(w->Sql, sql + u' ');
+    QCOMPARE(operador.mostrados().size(), 0);
+    if (!fin.isEmpty())
+        return;
+    // A statement that is not one read-only SELECT is never counted by itself.
+    w->Conteo()->Comenzar(QStringLiteral("SELECT CODIGO FROM MUCHAS; DELETE FROM MUCHAS"),
+                          []() -> db::Connection & { return DB_Dll::Compartido().gCnn(); });
+    QVERIFY(!w->Conteo()->Pendiente());
+}
+
+// A keystroke during a long count stops it at once and lands where it was typed.
+void TstLibFrmCons3::conteoCedeAlTeclado()
+{
+    OperadorGuionado operador;
+    auto w = abrir(QStringLiteral("SELECT TOP 100 a.CODIGO, a.NOMBRE FROM MUCHAS a, MUCHAS b"));
+    w->Conteo()->presupuesto = 20000;
+    QSignalSpy fin(w->Conteo(), &ConteoConsulta::sinTotal);
+    QLineEdit *caja = w->CmbSearch.at(0)->lineEdit();
+    caja->setFocus();
+    QElapsedTimer tecla;
+    qint64 demora = -1;
+    connect(w->Conteo(), &ConteoConsulta::sinTotal, w.get(), [&] { demora = tecla.elapsed(); });
+    // The key comes while the count runs (it starts after 50 ms of idle window).
+    QTimer::singleShot(250, w.get(), [&] {
+        tecla.start();
+        QTest::keyClick(caja, Qt::Key_X);
+    });
+    QVERIFY(QTest::qWaitFor([&] { return !fin.isEmpty(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return caja->text() == QLatin1String("x"); }, 2000));
+    qInfo("La tecla detuvo el conteo en %lld ms", demora);
+    QVERIFY2(demora >= 0 && demora < 100, qPrintable(QString::number(demora)));
+    QVERIFY2(w->lblTruncado->text().contains(QStringLiteral("de más de 100 registros")),
+             qPrintable(w->lblTruncado->text()));
+    QCOMPARE(operador.mostrados().size(), 0);
+}
+
+void TstLibFrmCons3::sentenciaDePalabras_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("sinAcentos");
+    QTest::addColumn<QString>("esperada");
+    QTest::newRow("two words, two columns, before the ordering")
+        << "SELECT TOP 1000 A,B FROM T WHERE C = 0 ORDER BY A" << " gar  mad " << false
+        << "SELECT TOP 1000 A,B FROM T WHERE C = 0  and (A like '%gar%' OR B like '%gar%') AND "
+           "(A like '%mad%' OR B like '%mad%') ORDER BY A";
+    QTest::newRow("wildcards and a quote stay in their literal")
+        << "SELECT A,B FROM T" << "50% o'b" << false
+        << "SELECT A,B FROM T where (A like '%50\\%%' ESCAPE '\\' OR B like '%50\\%%' ESCAPE '\\') AND "
+           "(A like '%o''b%' OR B like '%o''b%') ";
+    QTest::newRow("accents: each word by its own")
+        << "SELECT A,B FROM T" << "RAMON Peña" << true
+        << "SELECT A,B FROM T where (A COLLATE Modern_Spanish_CI_AI like '%ramon%' OR B COLLATE Modern_Spanish_CI_AI "
+           "like '%ramon%') AND (A COLLATE Modern_Spanish_CI_AI like '%peña%' OR B COLLATE Modern_Spanish_CI_AI "
+           "like '%peña%') ";
+    QTest::newRow("accents: a typed accent counts")
+        << "SELECT A,B FROM T" << "josé" << true
+        << "SELECT A,B FROM T where (A COLLATE Modern_Spanish_CI_AS like '%josé%' OR B COLLATE Modern_Spanish_CI_AS "
+           "like '%josé%') ";
+    QTest::newRow("no word, nothing composed") << "SELECT A,B FROM T" << "  " << false << "";
+    QTest::newRow("an open literal, nothing composed") << "SELECT A,B FROM T WHERE A = 'x" << "gar" << false << "";
+}
+
+void TstLibFrmCons3::sentenciaDePalabras()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, texto);
+    QFETCH(bool, sinAcentos);
+    QFETCH(QString, esperada);
+    const SentenciasConsulta::NuevaBusqueda b =
+        SentenciasConsulta::ArmarPalabras(sql, {QStringLiteral("A"), QStringLiteral("B")}, texto, sinAcentos);
+    QCOMPARE(b.compuesta, !esperada.isEmpty());
+    QCOMPARE(b.sql, esperada);
 }
 
 void TstLibFrmCons3::exportarFilas()

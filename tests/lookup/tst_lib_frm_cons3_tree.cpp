@@ -1,6 +1,7 @@
 #include "data/BasePrueba.h"
 #include "data/DB_Dll.h"
 #include "lookup/Lib_ClsCons3.h"
+#include "lookup/FiltroArbol.h"
 #include "lookup/Lib_FrmCons3Tree.h"
 #include "lookup/ModeloArbol.h"
 #include "lookup/SentenciasArbol.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,7 +25,7 @@
 namespace {
 
 // The tree as nested texts: "root[child[grandchild],child]".
-QString Dibujo(const ModeloArbol &m, const QModelIndex &padre = {})
+QString Dibujo(const QAbstractItemModel &m, const QModelIndex &padre = {})
 {
     QStringList partes;
     for (int f = 0; f < m.rowCount(padre); ++f) {
@@ -32,6 +34,20 @@ QString Dibujo(const ModeloArbol &m, const QModelIndex &padre = {})
         partes << m.data(i).toString() + (hijos.isEmpty() ? QString() : u'[' + hijos + u']');
     }
     return partes.join(u',');
+}
+
+// The shown branches that are closed, by text: none should be under a filter.
+QStringList Cerradas(const QTreeView &v, const QModelIndex &padre = {})
+{
+    QStringList r;
+    const QAbstractItemModel &m = *v.model();
+    for (int f = 0; f < m.rowCount(padre); ++f) {
+        const QModelIndex i = m.index(f, 0, padre);
+        if (m.rowCount(i) > 0 && !v.isExpanded(i))
+            r << m.data(i).toString();
+        r << Cerradas(v, i);
+    }
+    return r;
 }
 
 }
@@ -59,6 +75,9 @@ private slots:
     void nuevaBusqueda_data();
     void nuevaBusqueda();
     void f5FiltraYAcumula();
+    void filtroConservaRamas_data();
+    void filtroConservaRamas();
+    void filtroPlanDeCuentas();
     void marcarSubarbol();
     void aceptar_data();
     void aceptar();
@@ -93,7 +112,20 @@ void TstLibFrmCons3Tree::initTestCase()
         "INSERT INTO RAROS VALUES ('A B','con blanco'),('O''B','con comilla'),('Ñ1','ñandú'),('7','Fusible'),"
         "('8','fundición'),('FU9','tornillo');"
         "CREATE TABLE REPETIDOS (CODIGO VARCHAR(10), DESCRIPCION VARCHAR(40));"
-        "INSERT INTO REPETIDOS VALUES ('1','uno'),('1','otra vez uno'),('2','dos');")));
+        "INSERT INTO REPETIDOS VALUES ('1','uno'),('1','otra vez uno'),('2','dos');"
+        "CREATE TABLE CUENTAS (CODIGO VARCHAR(10), DESCRIPCION VARCHAR(40));"
+        "INSERT INTO CUENTAS VALUES ('1','Activo'),('11','Activo corriente'),('111','Disponibilidades'),"
+        "('11101','Caja'),('11102','Bancos'),('2','Pasivo'),('21','Deudas'),('21101','Caja de ahorro del personal'),"
+        "('3','Personas'),('31','Ramón'),('32','Ramon'),('33','Peña'),('34','Pena');"
+        // An account plan of 20,000 codes in four levels: 9, 81, 729 and 19,683 ("11101 Cuenta 11101").
+        "CREATE TABLE PLAN (CODIGO VARCHAR(10), DESCRIPCION VARCHAR(40));"
+        "WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < 9),"
+        " s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 27)"
+        " INSERT INTO PLAN SELECT c, 'Cuenta ' || c FROM ("
+        "  SELECT a.n AS c FROM d a UNION ALL SELECT a.n || b.n FROM d a, d b"
+        "  UNION ALL SELECT a.n || b.n || c.n FROM d a, d b, d c"
+        "  UNION ALL SELECT a.n || b.n || c.n || printf('%02d', s.n) FROM d a, d b, d c, s);"
+        "UPDATE PLAN SET DESCRIPCION = 'Caja' WHERE CODIGO = '11101';")));
     VentanasConsulta::EstablecerFabricaArbol([] { return std::make_unique<Lib_FrmCons3Tree>(); });
 }
 
@@ -305,10 +337,14 @@ void TstLibFrmCons3Tree::nuevaBusqueda_data()
                                                << "SELECT C, D FROM T where Descripcion like '%order by%'  and "
                                                   "Descripcion like '%a%' ORDER BY C"
                                                << "ORDER BY C" << false;
-    QTest::newRow("accent-blind") << "SELECT C, D FROM T ORDER BY C" << "Pinturería"
+    QTest::newRow("accent-blind") << "SELECT C, D FROM T ORDER BY C" << "PINTURERIA"
                                   << "SELECT C, D FROM T  where Descripcion COLLATE Modern_Spanish_CI_AI like "
                                      "'%pintureria%' ORDER BY C"
                                   << "ORDER BY C" << true;
+    QTest::newRow("accent-blind, an accent typed") << "SELECT C, D FROM T ORDER BY C" << "Pinturería"
+                                                   << "SELECT C, D FROM T  where Descripcion COLLATE "
+                                                      "Modern_Spanish_CI_AS like '%Pinturería%' ORDER BY C"
+                                                   << "ORDER BY C" << true;
 }
 
 void TstLibFrmCons3Tree::nuevaBusqueda()
@@ -349,6 +385,105 @@ void TstLibFrmCons3Tree::f5FiltraYAcumula()
     QCOMPARE(caja, QString());
     QCOMPARE(sql, QStringLiteral("SELECT CODIGO, DESCRIPCION FROM AUTO  where Descripcion like '%n%'  and Descripcion "
                                  "like '%nce%' ORDER BY CODIGO"));
+}
+
+void TstLibFrmCons3Tree::filtroConservaRamas_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("sinAcentos");
+    QTest::addColumn<QString>("dibujo");
+    QTest::addColumn<QString>("elegido");
+
+    QTest::newRow("every match under its branches")
+        << "caja" << false
+        << "Consulta...[1 - Activo[11 - Activo corriente[111 - Disponibilidades[11101 - Caja]]],"
+           "2 - Pasivo[21 - Deudas[21101 - Caja de ahorro del personal]]]"
+        << "11101 - Caja";
+    QTest::newRow("a code, the node's children gone") << "111" << false
+                                                     << "Consulta...[1 - Activo[11 - Activo corriente[111 - "
+                                                        "Disponibilidades[11101 - Caja,11102 - Bancos]]]]"
+                                                     << "111 - Disponibilidades";
+    QTest::newRow("a match and its parent both shown")
+        << "activo" << false << "Consulta...[1 - Activo[11 - Activo corriente]]" << "1 - Activo";
+    QTest::newRow("nothing matches") << "zzz" << false << "" << "";
+    QTest::newRow("switch off: accents as typed") << "ramon" << false << "Consulta...[3 - Personas[32 - Ramon]]"
+                                                  << "32 - Ramon";
+    QTest::newRow("no accent typed finds both forms")
+        << "ramon" << true << "Consulta...[3 - Personas[31 - Ramón,32 - Ramon]]" << "31 - Ramón";
+    QTest::newRow("an accent typed must be there") << "RAMÓN" << true << "Consulta...[3 - Personas[31 - Ramón]]"
+                                                   << "31 - Ramón";
+    QTest::newRow("n is not ñ") << "pena" << true << "Consulta...[3 - Personas[34 - Pena]]" << "34 - Pena";
+    QTest::newRow("ñ in capitals") << "PEÑA" << true << "Consulta...[3 - Personas[33 - Peña]]" << "33 - Peña";
+}
+
+void TstLibFrmCons3Tree::filtroConservaRamas()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, sinAcentos);
+    QFETCH(QString, dibujo);
+    QFETCH(QString, elegido);
+    Lib_ClsCons3::Compartido().BusquedaSinAcentos = sinAcentos;
+    QString visto, elegidoVisto, elegidoAlVaciar, completo, foco;
+    QStringList cerradas, cerradasAlVaciar;
+    QVERIFY(consultar(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM CUENTAS ORDER BY CODIGO"),
+                      QStringLiteral("CODIGO"), false, [&](Lib_FrmCons3Tree &w) {
+                          // Ctrl+F reaches the box from the search box; the tree follows each key.
+                          QTest::keyClick(w.CmbSearch.first()->lineEdit(), Qt::Key_F, Qt::ControlModifier);
+                          QTest::keyClicks(QApplication::focusWidget(), texto);
+                          visto = Dibujo(*w.Filtro());
+                          cerradas = Cerradas(*w.TreeV);
+                          elegidoVisto = w.NodoElegido() < 0 ? QString() : w.Modelo()->Texto(w.NodoElegido());
+                          QTest::keyClick(w.TxtFiltro, Qt::Key_Down);
+                          foco = w.TreeV->hasFocus() ? QStringLiteral("árbol") : QStringLiteral("otro");
+                          // An empty filter gives the whole tree back, open at its root.
+                          w.TxtFiltro->clear();
+                          completo = Dibujo(*w.Filtro());
+                          cerradasAlVaciar = Cerradas(*w.TreeV);
+                          elegidoAlVaciar = w.Modelo()->Texto(w.NodoElegido());
+                      }));
+    Lib_ClsCons3::Compartido().BusquedaSinAcentos = false;
+    QCOMPARE(visto, dibujo);
+    QCOMPARE(cerradas, QStringList());
+    QCOMPARE(elegidoVisto, elegido);
+    QCOMPARE(foco, QStringLiteral("árbol"));
+    QCOMPARE(completo.count(u'-'), 13);
+    // Closed again, but for the branch of the chosen node, which stays chosen.
+    QVERIFY2(cerradasAlVaciar.contains(QStringLiteral("2 - Pasivo")), qPrintable(cerradasAlVaciar.join(u'|')));
+    QCOMPARE(elegidoAlVaciar, elegido.isEmpty() ? QStringLiteral("Consulta...") : elegido);
+}
+
+void TstLibFrmCons3Tree::filtroPlanDeCuentas()
+{
+    // A keystroke in the filter over an account plan of 20,000 codes.
+    QString dibujo;
+    qint64 peor = 0;
+    int nodos = 0;
+    QVERIFY(consultar(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM PLAN ORDER BY CODIGO"), QStringLiteral("CODIGO"),
+                      false, [&](Lib_FrmCons3Tree &w) {
+                          nodos = w.Modelo()->Cantidad();
+                          w.TxtFiltro->setFocus();
+                          for (const QChar c : QStringLiteral("caja")) {
+                              QElapsedTimer reloj;
+                              reloj.start();
+                              QTest::keyClick(w.TxtFiltro, c.toLatin1());
+                              w.TreeV->viewport()->repaint();
+                              peor = qMax(peor, reloj.elapsed());
+                          }
+                          dibujo = Dibujo(*w.Filtro());
+                          // A key matching nearly every node, and back to none.
+                          for (const QString &t : {QStringLiteral("1"), QString()}) {
+                              QElapsedTimer reloj;
+                              reloj.start();
+                              w.TxtFiltro->setText(t);
+                              w.TreeV->viewport()->repaint();
+                              peor = qMax(peor, reloj.elapsed());
+                          }
+                      }));
+    QCOMPARE(nodos, 1 + 9 + 81 + 729 + 19683);
+    QCOMPARE(dibujo, QStringLiteral("Consulta...[1 - Cuenta 1[11 - Cuenta 11[111 - Cuenta 111[11101 - Caja]]]]"));
+    qInfo("Peor tecla del filtro sobre %d nodos: %lld ms", nodos, peor);
+    // The aim is 50 ms; the bound leaves room for a shared, loaded machine.
+    QVERIFY2(peor < 400, qPrintable(QString::number(peor)));
 }
 
 void TstLibFrmCons3Tree::marcarSubarbol()

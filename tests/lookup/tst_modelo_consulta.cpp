@@ -222,6 +222,14 @@ void TstModeloConsulta::busquedaSinAcentos()
     QCOMPARE(m.Texto(m.Buscar(0, u"jose", true), 0).toString(), QStringLiteral("José"));
     m.FijarTexto(0, 0, QStringLiteral("Ñandú"));
     QCOMPARE(m.Buscar(0, u"ñandu", true), 0);
+
+    // An accent typed must be there, in either case; none typed finds both forms.
+    ModeloConsulta n;
+    Llenar(n, {"Ramon", "Ramón", "MÉNDEZ"});
+    QCOMPARE(n.Buscar(0, u"ramon", true), 0);
+    QCOMPARE(n.Buscar(0, u"RAMÓN", true), 1);
+    QCOMPARE(n.Buscar(0, u"mén", true), 2);
+    QCOMPARE(n.Buscar(0, u"RAMÓ", false), 1);
 }
 
 QTEST_GUILESS_MAIN(TstModeloConsulta)

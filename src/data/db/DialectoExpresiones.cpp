@@ -568,11 +568,15 @@ void compararSinMayusculas(Tokens &t, const QString &colacion)
 // own: every letter a class of its accented and capital forms ("é" ->
 // "[eEéÉèÈ...]"), % and _ as * and ?, GLOB's own marks as classes of one.
 // A character after the `escape` mark of the LIKE stands for itself.
-QString PatronGlobSinAcentos(const QString &literal, QChar escape = {})
+// With `conAcentos` the classes hold the capital and small forms only: an
+// accent typed must be there ("ó" -> "[óÓ]").
+QString PatronGlobSinAcentos(const QString &literal, QChar escape = {}, bool conAcentos = false)
 {
-    static const QHash<char16_t, QString> variantes = [] {
+    const auto armar = [](bool soloMayusculas) {
         QHash<char16_t, QString> v;
-        const auto agregar = [&v](char16_t c) { v[Plegado::SinAcento(c)] += QChar(c); };
+        const auto agregar = [&v, soloMayusculas](char16_t c) {
+            v[soloMayusculas ? QChar(c).toCaseFolded().unicode() : Plegado::SinAcento(c)] += QChar(c);
+        };
         for (char16_t c = u'A'; c <= u'Z'; ++c)
             agregar(c);
         for (char16_t c = u'a'; c <= u'z'; ++c)
@@ -581,7 +585,13 @@ QString PatronGlobSinAcentos(const QString &literal, QChar escape = {})
             if (c != 0xD7 && c != 0xF7)
                 agregar(c);
         return v;
-    }();
+    };
+    static const QHash<char16_t, QString> sinAcentos = armar(false);
+    static const QHash<char16_t, QString> soloMayusculas = armar(true);
+    const QHash<char16_t, QString> &variantes = conAcentos ? soloMayusculas : sinAcentos;
+    const auto clave = [conAcentos](QChar c) {
+        return conAcentos ? c.toCaseFolded().unicode() : Plegado::SinAcento(c.unicode());
+    };
     QString patron;
     for (qsizetype i = 0; i < literal.size(); ++i) {
         QChar c = literal.at(i);
@@ -597,7 +607,7 @@ QString PatronGlobSinAcentos(const QString &literal, QChar escape = {})
         if (c == u'*' || c == u'?' || c == u'[') {
             patron += u'[' + QString(c) + u']';
         } else {
-            const QString formas = variantes.value(Plegado::SinAcento(c.unicode()));
+            const QString formas = variantes.value(clave(c));
             patron += formas.size() > 1 ? u'[' + formas + u']' : QString(c);
         }
     }
@@ -607,8 +617,10 @@ QString PatronGlobSinAcentos(const QString &literal, QChar escape = {})
 void compararSinAcentos(Tokens &t, const OpcionesDialecto &op)
 {
     for (qsizetype i = 1; i + 1 < t.size(); ++i) {
-        if (!t[i].es("COLLATE") || !t[i + 1].es("Modern_Spanish_CI_AI"))
+        if (!t[i].es("COLLATE") || (!t[i + 1].es("Modern_Spanish_CI_AI") && !t[i + 1].es("Modern_Spanish_CI_AS")))
             continue;
+        // Accents typed count: case is still ignored, accents are not.
+        const bool conAcentos = t[i + 1].es("Modern_Spanish_CI_AS");
         // The name before it: a word or bracketed name, with its qualifiers.
         qsizetype desde = i - 1;
         if (!t[desde].esNombre())
@@ -618,6 +630,12 @@ void compararSinAcentos(Tokens &t, const OpcionesDialecto &op)
         Tokens nombre = t.mid(desde, i - desde);
         const QString espacio = nombre.first().espacio;
         nombre.first().espacio.clear();
+        if (op.sinAcentosPropio && conAcentos) {
+            // The embedded LIKE already ignores case and keeps accents.
+            t.remove(i, 2);
+            i = desde;
+            continue;
+        }
         if (op.sinAcentosPropio) {
             t.remove(desde, i + 2 - desde);
             t.insert(desde, Nuevo(TipoToken::Palabra, QStringLiteral("dc_sin_acentos(") + Unir(nombre) + u')', espacio));
@@ -642,7 +660,7 @@ void compararSinAcentos(Tokens &t, const OpcionesDialecto &op)
         }
         const QString literal = textoDe(t[i + 3]);
         t[i + 2].texto = QStringLiteral("GLOB");
-        t[i + 3].texto = u'\'' + PatronGlobSinAcentos(literal, escape).replace(u'\'', QLatin1String("''")) + u'\'';
+        t[i + 3].texto = u'\'' + PatronGlobSinAcentos(literal, escape, conAcentos).replace(u'\'', QLatin1String("''")) + u'\'';
         if (conEscape)
             t.remove(i + 4, 2);
         t.remove(i, 2);
