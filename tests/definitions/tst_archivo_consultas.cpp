@@ -1,4 +1,4 @@
-#include "definitions/ArchivoConsultas.h"
+#include "records/ArchivoConsultas.h"
 #include "suite/Windows1252.h"
 #include "support/EntornoPrueba.h"
 

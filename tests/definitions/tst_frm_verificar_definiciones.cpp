@@ -1,6 +1,6 @@
 #include "data/BasePrueba.h"
 #include "data/DB_Dll.h"
-#include "definitions/ArchivoConsultas.h"
+#include "records/ArchivoConsultas.h"
 #include "definitions/FrmDefConsultas.h"
 #include "definitions/FrmVerificarDefiniciones.h"
 #include "definitions/ListaDefiniciones.h"
