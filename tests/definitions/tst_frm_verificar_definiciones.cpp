@@ -87,6 +87,9 @@ bool MirarInforme(const std::function<void()> &pedir, const std::function<void(F
     });
     espera.start();
     pedir();
+    // A key may press its button a moment later (a mnemonic's short animation):
+    // the look ends once the report came and went, not after a fixed pause.
+    QTest::qWaitFor([&] { return abierta && !QApplication::activeModalWidget(); }, 5000);
     espera.stop();
     return abierta;
 }
@@ -216,9 +219,7 @@ void TstFrmVerificarDefiniciones::quitarColumnaDesdeElEditor()
     QString primera, resultado, detalle;
     const bool abierta = MirarInforme(
         [&] {
-            // A mnemonic presses its button with a short animation: the click comes a moment after the key.
             QTest::keyClick(&w, Qt::Key_R, Qt::AltModifier);
-            QTest::qWait(300);
         },
         [&](FrmVerificarDefiniciones &v) {
             filas = v.grdInforme->model()->rowCount();
@@ -235,7 +236,8 @@ void TstFrmVerificarDefiniciones::quitarColumnaDesdeElEditor()
             QApplication::setActiveWindow(&v);
             QTest::qWait(50);
             QTest::keyClick(&v, Qt::Key_Q, Qt::AltModifier);
-            QTest::qWait(300);
+            // The button is pressed a moment after its mnemonic; its question comes with the press.
+            QTest::qWaitFor([&] { return !operador.mostrados().isEmpty(); }, 5000);
             Elegir(v, QStringLiteral("CLIENTES"));
             resultado = v.grdInforme->currentIndex().siblingAtColumn(ModeloVerificacion::Resultado).data().toString();
             quitarSeApaga = !v.cmdQuitar->isEnabled();
