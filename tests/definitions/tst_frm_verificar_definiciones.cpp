@@ -11,6 +11,7 @@
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
 
+#include <QAbstractItemModelTester>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -80,6 +81,7 @@ bool MirarInforme(const std::function<void()> &pedir, const std::function<void(F
         // before any key is sent.
         QApplication::setActiveWindow(v);
         QTest::qWait(50);
+        new QAbstractItemModelTester(v->Modelo(), QAbstractItemModelTester::FailureReportingMode::QtTest, v->Modelo());
         if (QTest::qWaitForWindowActive(v))
             mirar(*v);
         if (v->isVisible())
@@ -182,6 +184,7 @@ void TstFrmVerificarDefiniciones::conInforme(const std::function<void(FrmVerific
     QApplication::setActiveWindow(&v);
     QVERIFY(QTest::qWaitForWindowActive(&v));
     QVERIFY(QTest::qWaitFor([&v] { return !v.Informe().conexiones.isEmpty(); }));
+    new QAbstractItemModelTester(v.Modelo(), QAbstractItemModelTester::FailureReportingMode::QtTest, v.Modelo());
     mirar(v);
 }
 
