@@ -140,8 +140,9 @@ private slots:
 
 private:
     QString rutaConsultas() const { return m_entorno->ruta(ArchivoConsultas::kNombreArchivo); }
-    // Opens the report on the file and checks, then runs `mirar` on it.
-    void conInforme(const std::function<void(FrmVerificarDefiniciones &)> &mirar);
+    // Opens the report on the file and checks, then runs `mirar` on it; the
+    // model's contract is checked along unless `contrato` is false.
+    void conInforme(const std::function<void(FrmVerificarDefiniciones &)> &mirar, bool contrato = true);
 
     QTemporaryDir m_plantilla;
     std::optional<EntornoPrueba> m_entorno;
@@ -177,14 +178,15 @@ void TstFrmVerificarDefiniciones::cleanup()
     m_entorno.reset();
 }
 
-void TstFrmVerificarDefiniciones::conInforme(const std::function<void(FrmVerificarDefiniciones &)> &mirar)
+void TstFrmVerificarDefiniciones::conInforme(const std::function<void(FrmVerificarDefiniciones &)> &mirar, bool contrato)
 {
     FrmVerificarDefiniciones v(rutaConsultas());
     v.show();
     QApplication::setActiveWindow(&v);
     QVERIFY(QTest::qWaitForWindowActive(&v));
     QVERIFY(QTest::qWaitFor([&v] { return !v.Informe().conexiones.isEmpty(); }));
-    new QAbstractItemModelTester(v.Modelo(), QAbstractItemModelTester::FailureReportingMode::QtTest, v.Modelo());
+    if (contrato)
+        new QAbstractItemModelTester(v.Modelo(), QAbstractItemModelTester::FailureReportingMode::QtTest, v.Modelo());
     mirar(v);
 }
 
@@ -286,7 +288,7 @@ void TstFrmVerificarDefiniciones::quitarDeMilesPreguntaEnUnaPantalla()
         QVERIFY(v.cmdQuitarTodas->isEnabled());
         v.cmdQuitarTodas->click();
         resumen = v.lblResumen->text();
-    });
+    }, false); // a thousand rows changed one by one: the contract is checked on the small reports
     QCOMPARE_OPERADOR(operador, operador.mostrados().size(), qsizetype(1));
     const QString pregunta = operador.ultimo().texto;
     // Four of the defaults lack columns too, and each new definition one.
