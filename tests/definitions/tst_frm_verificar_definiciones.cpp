@@ -91,7 +91,7 @@ bool MirarInforme(const std::function<void()> &pedir, const std::function<void(F
     pedir();
     // A key may press its button a moment later (a mnemonic's short animation):
     // the look ends once the report came and went, not after a fixed pause.
-    QTest::qWaitFor([&] { return abierta && !QApplication::activeModalWidget(); }, 5000);
+    static_cast<void>(QTest::qWaitFor([&] { return abierta && !QApplication::activeModalWidget(); }, 5000));
     espera.stop();
     return abierta;
 }
@@ -242,7 +242,7 @@ void TstFrmVerificarDefiniciones::quitarColumnaDesdeElEditor()
             QTest::qWait(50);
             QTest::keyClick(&v, Qt::Key_Q, Qt::AltModifier);
             // The button is pressed a moment after its mnemonic; its question comes with the press.
-            QTest::qWaitFor([&] { return !operador.mostrados().isEmpty(); }, 5000);
+            QVERIFY(QTest::qWaitFor([&] { return !operador.mostrados().isEmpty(); }, 5000));
             Elegir(v, QStringLiteral("CLIENTES"));
             resultado = v.grdInforme->currentIndex().siblingAtColumn(ModeloVerificacion::Resultado).data().toString();
             quitarSeApaga = !v.cmdQuitar->isEnabled();
