@@ -25,7 +25,7 @@
 
 #include "data/db/MotorSqlite.h"
 #include "data/DB_Dll.h"
-#include "definitions/ArchivoConsultas.h"
+#include "records/ArchivoConsultas.h"
 #include "definitions/FrmDefConsultas.h"
 #include "definitions/ListaDefiniciones.h"
 #include "definitions/ModeloDefiniciones.h"

@@ -4,6 +4,7 @@
 #include "suite/Archivos.h"
 #include "suite/DialogoOperador.h"
 #include "suite/LibreriaSuite.h"
+#include "suite/Pasos.h"
 #include "suite/Windows1252.h"
 
 #include <QFile>
@@ -61,14 +62,13 @@ QString leerTexto(const QString &ruta)
 // on without the file.
 QString leerParaRutina(const QString &ruta, const QString &rutina, bool reintentable)
 {
-    for (;;) {
-        try {
-            return leerTexto(ruta);
-        } catch (const ErrorEjecucion &e) {
-            if (ManejarError(e, 18, rutina) != DialogoOperador::vbRetry || !reintentable)
-                return {};
-        }
-    }
+    QString texto;
+    Pasos::Ejecutar({[&] { texto = leerTexto(ruta); }}, [&](const ErrorEjecucion &e) {
+        return ManejarError(e, RegistroErrores::kEstiloPorDefecto, rutina) == DialogoOperador::vbRetry && reintentable
+            ? Pasos::Accion::Repetir
+            : Pasos::Accion::Salir;
+    });
+    return texto;
 }
 
 QByteArray campoEscrito(const QString &valor)

@@ -6,7 +6,7 @@
 #include "config/SesionConfiguracion.h"
 #include "data/DB_Dll.h"
 #include "data/VentanasDatos.h"
-#include "definitions/ArchivoConsultas.h"
+#include "records/ArchivoConsultas.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "suite/Archivos.h"
 #include "suite/CadenaLanzamiento.h"

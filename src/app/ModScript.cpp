@@ -64,7 +64,8 @@ void GActualizarDatoScript(QStringList &Sentencias, bool &HuboError, qint32 &Err
             [&] { ErrorNativo = nativo; },
         },
         [](const ErrorEjecucion &e) {
-            return ManejarError(e, 18, QStringLiteral("GActualizarDatoScript")) == DialogoOperador::vbRetry
+            return ManejarError(e, RegistroErrores::kEstiloPorDefecto,
+                                QStringLiteral("GActualizarDatoScript")) == DialogoOperador::vbRetry
                 ? Pasos::Accion::Repetir
                 : Pasos::Accion::Salir;
         });

@@ -83,7 +83,7 @@ Lectura leer(DB_Dll &db, QString sentencia, const QString &columna, const Pasos:
 Pasos::Tratamiento conManejarError(const QString &rutina, bool permiteRepetir)
 {
     return [rutina, permiteRepetir](const ErrorEjecucion &e) {
-        const int respuesta = ManejarError(e, 18, rutina);
+        const int respuesta = ManejarError(e, RegistroErrores::kEstiloPorDefecto, rutina);
         if (respuesta == DialogoOperador::vbIgnore)
             return Pasos::Accion::Siguiente;
         if (permiteRepetir && respuesta == DialogoOperador::vbRetry)

@@ -207,7 +207,8 @@ void DB_Dll::CierraRecordset(db::Recordset &LrcsTemp)
                             }
                             return Pasos::Accion::Salir;
                         }
-                        return Pasos::SegunRespuesta(TratamientoErrores(e, 18, QStringLiteral("CierraRecordset")));
+                        return Pasos::SegunRespuesta(TratamientoErrores(e, RegistroErrores::kEstiloPorDefecto,
+                                                                        QStringLiteral("CierraRecordset")));
                     });
 }
 

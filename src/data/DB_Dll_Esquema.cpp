@@ -16,7 +16,10 @@ bool DB_Dll::ExisteTablaDB(const QString &Tabla)
                     existe = rs.Fields(QStringLiteral("TABLE_NAME")).Value().toString().compare(Tabla, Qt::CaseInsensitive) == 0;
             },
         },
-        [&](const ErrorEjecucion &e) { return Pasos::SegunRespuesta(TratamientoErrores(e, 18, QStringLiteral("VerificaCampos"))); });
+        [&](const ErrorEjecucion &e) {
+            return Pasos::SegunRespuesta(
+                TratamientoErrores(e, RegistroErrores::kEstiloPorDefecto, QStringLiteral("VerificaCampos")));
+        });
     return existe;
 }
 
@@ -35,7 +38,10 @@ bool DB_Dll::ExisteCampoDB(const QString &Tabla, const QString &Campo)
                     existe = rs.Fields(QStringLiteral("COLUMN_NAME")).Value().toString().trimmed().compare(buscado, Qt::CaseInsensitive) == 0;
             },
         },
-        [&](const ErrorEjecucion &e) { return Pasos::SegunRespuesta(TratamientoErrores(e, 18, QStringLiteral("VerificaCampos"))); });
+        [&](const ErrorEjecucion &e) {
+            return Pasos::SegunRespuesta(
+                TratamientoErrores(e, RegistroErrores::kEstiloPorDefecto, QStringLiteral("VerificaCampos")));
+        });
     return existe;
 }
 
@@ -50,7 +56,8 @@ void DB_Dll::AddField(const QString &Tabla, const QString &Campo, const QString 
                         EjecutaConsultaSQL(sentencia, afectadas);
                     }},
                     [&](const ErrorEjecucion &e) {
-                        return TratamientoErrores(e, 18, QStringLiteral("errAddField")) == 4 ? Pasos::Accion::Repetir
+                        return TratamientoErrores(e, RegistroErrores::kEstiloPorDefecto,
+                                                  QStringLiteral("errAddField")) == 4 ? Pasos::Accion::Repetir
                                                                                              : Pasos::Accion::Salir;
                     });
 }

@@ -1,6 +1,6 @@
 #include "FrmDefConsultas.h"
 
-#include "ArchivoConsultas.h"
+#include "records/ArchivoConsultas.h"
 #include "ElegidorDefiniciones.h"
 #include "FrmVerificarDefiniciones.h"
 #include "ListaDefiniciones.h"

@@ -1,6 +1,6 @@
 #include "VerificacionDefiniciones.h"
 
-#include "ArchivoConsultas.h"
+#include "records/ArchivoConsultas.h"
 #include "data/db/Dialecto.h"
 #include "data/DB_Dll.h"
 #include "lookup/Lib_ClsCons3.h"

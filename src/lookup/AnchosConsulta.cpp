@@ -229,23 +229,10 @@ void Grabar(const QString &carpeta, const QString &tabla, const QList<double> &a
     }
     bytes += Windows1252::Codificar(Linea({tabla, ListaAnchos(anchosTwips)})) + "\r\n";
 
-    QFile nuevo(auxiliar);
-    if (!nuevo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        FalloArchivo(auxiliar, Archivos::MotivoDelSistema(errno));
-    if (nuevo.write(bytes) != bytes.size() || !nuevo.flush() || ::fsync(nuevo.handle()) != 0) {
-        const QString motivo = Archivos::MotivoDelSistema(errno);
-        nuevo.close();
-        QFile::remove(auxiliar);
-        FalloArchivo(auxiliar, motivo);
-    }
-    nuevo.close();
-    // Renaming over the old file replaces it in one step: a crash or a full
-    // disk leaves either the old widths or the new ones, never half a file.
-    if (::rename(QFile::encodeName(auxiliar).constData(), QFile::encodeName(ruta).constData()) != 0) {
-        const int error = errno;
-        QFile::remove(auxiliar);
-        FalloArchivo(ruta, Archivos::MotivoDelSistema(error));
-    }
+    // Written whole through the auxiliary file: a crash or a full disk leaves
+    // either the old widths or the new ones, never half a file.
+    if (const auto fallo = Archivos::EscribirEntero(ruta, auxiliar, [&bytes](QFile &f) { return f.write(bytes) == bytes.size(); }))
+        FalloArchivo(fallo->ruta, Archivos::MotivoDelSistema(fallo->numeroError));
 }
 
 Geometria CalcularAncho(const QList<double> &anchosTwips, double anchoPantallaTwips)

@@ -77,53 +77,37 @@ void Escribir(const QString &ruta, const ModeloConsulta &modelo, const QList<int
 {
     const QChar separador = Separador();
     const QString parcial = ruta + QStringLiteral(".parcial");
-    QFile archivo(parcial);
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        Fallo(ruta, Archivos::MotivoDelSistema(errno));
-    // The system's number of the first failure, read at once: the text the
-    // file keeps is the system's own, often English or "Unknown error".
-    int error = 0;
-    const auto vale = [&error](bool hecho) {
-        if (!hecho && error == 0)
-            error = errno ? errno : EIO;
-        return hecho;
-    };
-
-    QString linea;
-    const auto terminarLinea = [&] {
-        linea += QLatin1String("\r\n");
-        const QByteArray bytes = linea.toUtf8();
-        linea.clear();
-        return vale(archivo.write(bytes) == bytes.size());
-    };
-    bool bien = vale(archivo.write("\xEF\xBB\xBF") == 3);
-    for (qsizetype c = 0; c < encabezados.size(); ++c) {
-        if (c > 0)
-            linea += separador;
-        linea += Campo(encabezados.at(c), separador);
-    }
-    bien = bien && terminarLinea();
-    for (int fila = 0; bien && fila < modelo.rowCount(); ++fila) {
-        for (qsizetype c = 0; c < columnas.size(); ++c) {
+    const auto fallo = Archivos::EscribirEntero(ruta, parcial, [&](QFile &archivo) {
+        QString linea;
+        const auto terminarLinea = [&] {
+            linea += QLatin1String("\r\n");
+            const QByteArray bytes = linea.toUtf8();
+            linea.clear();
+            return archivo.write(bytes) == bytes.size();
+        };
+        bool bien = archivo.write("\xEF\xBB\xBF") == 3;
+        for (qsizetype c = 0; c < encabezados.size(); ++c) {
             if (c > 0)
                 linea += separador;
-            linea += Campo(modelo.Texto(fila, columnas.at(c)), separador);
+            linea += Campo(encabezados.at(c), separador);
         }
-        bien = terminarLinea();
-        if (avance && (fila + 1) % 5000 == 0)
-            avance(fila + 1);
-    }
-    bien = bien && vale(archivo.flush()) && vale(::fsync(archivo.handle()) == 0);
-    archivo.close();
-    if (!bien) {
-        QFile::remove(parcial);
-        Fallo(ruta, Archivos::MotivoDelSistema(error));
-    }
-    if (::rename(QFile::encodeName(parcial).constData(), QFile::encodeName(ruta).constData()) != 0) {
-        const int fallo = errno;
-        QFile::remove(parcial);
-        Fallo(ruta, Archivos::MotivoDelSistema(fallo));
-    }
+        bien = bien && terminarLinea();
+        for (int fila = 0; bien && fila < modelo.rowCount(); ++fila) {
+            for (qsizetype c = 0; c < columnas.size(); ++c) {
+                if (c > 0)
+                    linea += separador;
+                linea += Campo(modelo.Texto(fila, columnas.at(c)), separador);
+            }
+            bien = terminarLinea();
+            if (avance && (fila + 1) % 5000 == 0)
+                avance(fila + 1);
+        }
+        return bien;
+    });
+    // The system's text of the failure is often English or "Unknown error":
+    // the operator reads the reason in words of its own.
+    if (fallo)
+        Fallo(ruta, Archivos::MotivoDelSistema(fallo->numeroError));
     if (avance)
         avance(modelo.rowCount());
 }

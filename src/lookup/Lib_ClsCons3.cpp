@@ -155,24 +155,12 @@ void Lib_ClsCons3::ConsultaSearch(QString Sql, Coleccion &CmpsDevueltos, QString
 Lib_ClsCons3::Camino Lib_ClsCons3::DesdeDefinicion(QString &sentencia, QString &CampoBusqueda, const QString &where,
                                                    qint32 top)
 {
-    // The definition file went away while the program ran: the lookup is
-    // composed as for a table without a definition.
-    QFile archivo(Archivos::UbicarRuta(gRutaMascaraConsultas));
-    if (!archivo.exists() || !archivo.open(QIODevice::ReadOnly))
+    // The definition file went away while the program ran, or holds no record
+    // of this table: the lookup is composed as for a table without a definition.
+    std::optional<RegistroConsulta> hallado = ArchivoConsultas::BuscarPorTabla(gRutaMascaraConsultas, sentencia);
+    if (!hallado)
         return Camino::Generica;
-
-    const QString buscada = sentencia.trimmed();
-    bool hallada = false;
-    while (!hallada) {
-        const QByteArray bytes = archivo.read(RegistroConsulta::kLargo);
-        if (bytes.size() < RegistroConsulta::kLargo)
-            break;
-        m_registro.Leer(bytes);
-        hallada = Limpio(m_registro.Tabla).compare(buscada, CI) == 0;
-    }
-    archivo.close();
-    if (!hallada)
-        return Camino::Generica;
+    m_registro = *hallado;
 
     const SentenciaDefinicion compuesta = ComponerDefinicion(m_registro, CampoBusqueda, where, top);
     if (compuesta.sinConfigurar) {

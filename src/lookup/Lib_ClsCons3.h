@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VentanasConsulta.h"
-#include "definitions/ArchivoConsultas.h"
+#include "records/ArchivoConsultas.h"
 
 #include <QString>
 #include <QVariant>

@@ -111,7 +111,7 @@ QString ConDecimales(double valor, int decimales)
 
 Pasos::Accion TratarCarga(const ErrorEjecucion &e)
 {
-    return Pasos::SegunRespuesta(ManejarError(e, 18, QStringLiteral("FORM_LOAD")));
+    return Pasos::SegunRespuesta(ManejarError(e, RegistroErrores::kEstiloPorDefecto, QStringLiteral("FORM_LOAD")));
 }
 
 } // namespace
@@ -951,7 +951,8 @@ void Lib_FrmCons3::ListView1_KeyDown(int KeyCode, int Shift)
 {
     const int fila = FilaElegida();
     const auto tratar = [](const ErrorEjecucion &e) {
-        return Pasos::SegunRespuesta(ManejarError(e, 18, QStringLiteral("ListView1_KeyDown")));
+        return Pasos::SegunRespuesta(ManejarError(e, RegistroErrores::kEstiloPorDefecto,
+                                                  QStringLiteral("ListView1_KeyDown")));
     };
     if (KeyCode == 32 && CheckBoxes) {
         if (fila >= 0)
@@ -1117,7 +1118,8 @@ void Lib_FrmCons3::CmdAceptar_Click()
             hide();
         }},
         [](const ErrorEjecucion &e) {
-            return Pasos::SegunRespuesta(ManejarError(e, 18, QStringLiteral("CmdAceptar_Click")));
+            return Pasos::SegunRespuesta(ManejarError(e, RegistroErrores::kEstiloPorDefecto,
+                                                      QStringLiteral("CmdAceptar_Click")));
         });
     if (isVisible())
         hide();

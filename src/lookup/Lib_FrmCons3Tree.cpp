@@ -38,7 +38,7 @@ const QString kRaiz = QStringLiteral("A");
 Pasos::Tratamiento Tratar(const char *rutina)
 {
     return [rutina](const ErrorEjecucion &e) {
-        return Pasos::SegunRespuesta(ManejarError(e, 18, QLatin1String(rutina)));
+        return Pasos::SegunRespuesta(ManejarError(e, RegistroErrores::kEstiloPorDefecto, QLatin1String(rutina)));
     };
 }
 

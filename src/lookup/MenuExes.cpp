@@ -5,6 +5,7 @@
 #include "suite/CadenaLanzamiento.h"
 #include "suite/DialogoOperador.h"
 #include "suite/LibreriaSuite.h"
+#include "suite/Pasos.h"
 #include "suite/Sesion.h"
 
 #include <QProcess>
@@ -21,24 +22,22 @@ void MenuExes(const QString &Programa, QString &Parametro, qint32 &IdProceso)
                                                     Parametro, gCaja);
     const QString programa = ContextoAplicacion::Compartido().CarpetaAplicacion() + Programa.mid(6);
 
-    for (;;) {
-        try {
+    // Retry starts the program again; ignore goes on as if it had not started.
+    const bool seguir = Pasos::Ejecutar(
+        {[&] {
             qint64 pid = 0;
             // The launch string travels as one argument, as the started program
             // reads its command line as one string.
             if (!QProcess::startDetached(programa, {cadena}, {}, &pid) || pid <= 0)
                 ErrorEjecucion::Lanzar(Errores::ArchivoNoEncontrado, QStringLiteral("No se encontró el archivo"));
             IdProceso = qint32(pid);
-            break;
-        } catch (const ErrorEjecucion &e) {
-            const int respuesta = ManejarError(e, 18, QStringLiteral("MenuExes"));
-            if (respuesta == DialogoOperador::vbRetry)
-                continue;
-            if (respuesta == DialogoOperador::vbIgnore)
-                break;
-            return;
-        }
-    }
+        }},
+        [](const ErrorEjecucion &e) {
+            return Pasos::SegunRespuesta(ManejarError(e, RegistroErrores::kEstiloPorDefecto,
+                                                      QStringLiteral("MenuExes")));
+        });
+    if (!seguir)
+        return;
 
     if (IdProceso == 0)
         Operador().MsgBox(QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"),

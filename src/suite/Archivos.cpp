@@ -1,10 +1,14 @@
 #include "Archivos.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString Archivos::Ubicar(const QString &carpeta, const QString &nombre)
 {
@@ -47,4 +51,33 @@ QString Archivos::UbicarRuta(const QString &ruta)
 {
     const QFileInfo info(ruta);
     return Ubicar(info.path(), info.fileName());
+}
+
+std::optional<Archivos::FalloEscritura> Archivos::EscribirEntero(const QString &ruta, const QString &auxiliar,
+                                                                 const std::function<bool(QFile &)> &escribir)
+{
+    const auto fallo = [&auxiliar](const QString &refusada, int numero) {
+        QFile::remove(auxiliar);
+        return FalloEscritura{refusada, numero ? numero : EIO};
+    };
+    QFile nuevo(auxiliar);
+    if (!nuevo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return FalloEscritura{auxiliar, errno ? errno : EIO};
+    errno = 0;
+    if (!escribir(nuevo) || !nuevo.flush() || ::fsync(nuevo.handle()) != 0) {
+        const int numero = errno;
+        nuevo.close();
+        return fallo(auxiliar, numero);
+    }
+    // Who may read or write the file stays as it was (a file kept private stays private).
+    struct stat viejo {};
+    if (::stat(QFile::encodeName(ruta).constData(), &viejo) == 0 && ::fchmod(nuevo.handle(), viejo.st_mode & 07777) != 0) {
+        const int numero = errno;
+        nuevo.close();
+        return fallo(auxiliar, numero);
+    }
+    nuevo.close();
+    if (::rename(QFile::encodeName(auxiliar).constData(), QFile::encodeName(ruta).constData()) != 0)
+        return fallo(ruta, errno);
+    return std::nullopt;
 }

@@ -10,7 +10,7 @@
 //   quitar <ruta> <nombre> <n>           n times: reads the file and takes FIJA
 //                                        out of that definition
 // Exit code 0 when every step went through; errors go to standard error.
-#include "definitions/ArchivoConsultas.h"
+#include "records/ArchivoConsultas.h"
 #include "definitions/VerificacionDefiniciones.h"
 #include "lookup/AnchosConsulta.h"
 #include "suite/BloqueoArchivo.h"

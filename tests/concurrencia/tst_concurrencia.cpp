@@ -1,4 +1,4 @@
-#include "definitions/ArchivoConsultas.h"
+#include "records/ArchivoConsultas.h"
 #include "lookup/AnchosConsulta.h"
 #include "support/EntornoPrueba.h"
 

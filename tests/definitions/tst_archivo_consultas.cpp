@@ -1,4 +1,4 @@
-#include "definitions/ArchivoConsultas.h"
+#include "records/ArchivoConsultas.h"
 #include "suite/Windows1252.h"
 #include "support/EntornoPrueba.h"
 
@@ -98,6 +98,8 @@ private slots:
     void buscarPorNombre_data();
     void buscarPorNombre();
     void elPrimeroGana();
+    void buscarPorTabla_data();
+    void buscarPorTabla();
     void cargarListaDeCampos_data();
     void cargarListaDeCampos();
     void valoresLargosSeCortan();
@@ -199,6 +201,39 @@ void TstArchivoConsultas::buscarPorNombre()
         QCOMPARE(encontrado, qint16(indice));
         QCOMPARE(gRegConsulta.Nombre.trimmed().remove(QChar(0)).compare(nombre.trimmed(), Qt::CaseInsensitive), 0);
     }
+}
+
+// The lookup finds a definition by its table; the first record of that table
+// wins, and a missing file is no failure.
+void TstArchivoConsultas::buscarPorTabla_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("nombre"); // of the record found; empty for none
+
+    QTest::newRow("letter case and blanks do not count") << " vt_clientes " << "CLIENTES";
+    QTest::newRow("the first of two records wins") << "VT_RUBROS" << "RUBROS";
+    QTest::newRow("NUL and ÿ padding in the stored table") << "V_TAREAS" << "TAREAS";
+    QTest::newRow("a prefix is not enough") << "VT_CLIENTE" << "";
+    QTest::newRow("no file") << "" << "";
+}
+
+void TstArchivoConsultas::buscarPorTabla()
+{
+    QFETCH(QString, tabla);
+    QFETCH(QString, nombre);
+
+    EntornoPrueba entorno;
+    const QString ruta = entorno.ruta(kNombreArchivo);
+    if (!tabla.isEmpty())
+        QVERIFY(EscribirArchivo(ruta, registro("RUBROS", "VT_RUBROS") + registro("CLIENTES", "  VT_CLIENTES")
+                                          + registro("OTROS RUBROS", "vt_rubros")
+                                          + registro("TAREAS", campo(QByteArray("V_TA\0REAS\xFF", 10), 100, '\0'))));
+    const std::optional<RegistroConsulta> hallado = BuscarPorTabla(ruta, tabla.isEmpty() ? QStringLiteral("VT_RUBROS") : tabla);
+    QCOMPARE(hallado.has_value(), !nombre.isEmpty());
+    if (hallado)
+        QCOMPARE(hallado->Nombre.trimmed(), nombre);
+    if (tabla.isEmpty())
+        QVERIFY(!QFile::exists(ruta)); // looking does not create the file
 }
 
 void TstArchivoConsultas::elPrimeroGana()

@@ -1,7 +1,7 @@
 #include "app/ModSesion.h"
 #include "data/BasePrueba.h"
 #include "data/DB_Dll.h"
-#include "definitions/ArchivoConsultas.h"
+#include "records/ArchivoConsultas.h"
 #include "definitions/FrmDefConsultas.h"
 #include "definitions/ListaDefiniciones.h"
 #include "definitions/ModeloDefiniciones.h"
@@ -14,6 +14,7 @@
 #include "support/OperadorGuionado.h"
 #include "support/VentanaModal.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -190,6 +191,8 @@ std::unique_ptr<FrmDefConsultas> TstFrmDefConsultas::abrir(const QString &parame
 {
     gParametroAdicional = parametro;
     auto w = std::make_unique<FrmDefConsultas>();
+    // The chooser's model keeps its contract through every load and change.
+    new QAbstractItemModelTester(w->Definiciones(), QAbstractItemModelTester::FailureReportingMode::QtTest, w->Definiciones());
     w->Form_Load();
     return w;
 }

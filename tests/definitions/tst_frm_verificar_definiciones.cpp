@@ -1,6 +1,6 @@
 #include "data/BasePrueba.h"
 #include "data/DB_Dll.h"
-#include "definitions/ArchivoConsultas.h"
+#include "records/ArchivoConsultas.h"
 #include "definitions/FrmDefConsultas.h"
 #include "definitions/FrmVerificarDefiniciones.h"
 #include "definitions/ListaDefiniciones.h"
@@ -11,6 +11,7 @@
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
 
+#include <QAbstractItemModelTester>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -80,6 +81,7 @@ bool MirarInforme(const std::function<void()> &pedir, const std::function<void(F
         // before any key is sent.
         QApplication::setActiveWindow(v);
         QTest::qWait(50);
+        new QAbstractItemModelTester(v->Modelo(), QAbstractItemModelTester::FailureReportingMode::QtTest, v->Modelo());
         if (QTest::qWaitForWindowActive(v))
             mirar(*v);
         if (v->isVisible())
@@ -87,6 +89,9 @@ bool MirarInforme(const std::function<void()> &pedir, const std::function<void(F
     });
     espera.start();
     pedir();
+    // A key may press its button a moment later (a mnemonic's short animation):
+    // the look ends once the report came and went, not after a fixed pause.
+    static_cast<void>(QTest::qWaitFor([&] { return abierta && !QApplication::activeModalWidget(); }, 5000));
     espera.stop();
     return abierta;
 }
@@ -135,8 +140,9 @@ private slots:
 
 private:
     QString rutaConsultas() const { return m_entorno->ruta(ArchivoConsultas::kNombreArchivo); }
-    // Opens the report on the file and checks, then runs `mirar` on it.
-    void conInforme(const std::function<void(FrmVerificarDefiniciones &)> &mirar);
+    // Opens the report on the file and checks, then runs `mirar` on it; the
+    // model's contract is checked along unless `contrato` is false.
+    void conInforme(const std::function<void(FrmVerificarDefiniciones &)> &mirar, bool contrato = true);
 
     QTemporaryDir m_plantilla;
     std::optional<EntornoPrueba> m_entorno;
@@ -172,13 +178,15 @@ void TstFrmVerificarDefiniciones::cleanup()
     m_entorno.reset();
 }
 
-void TstFrmVerificarDefiniciones::conInforme(const std::function<void(FrmVerificarDefiniciones &)> &mirar)
+void TstFrmVerificarDefiniciones::conInforme(const std::function<void(FrmVerificarDefiniciones &)> &mirar, bool contrato)
 {
     FrmVerificarDefiniciones v(rutaConsultas());
     v.show();
     QApplication::setActiveWindow(&v);
     QVERIFY(QTest::qWaitForWindowActive(&v));
     QVERIFY(QTest::qWaitFor([&v] { return !v.Informe().conexiones.isEmpty(); }));
+    if (contrato)
+        new QAbstractItemModelTester(v.Modelo(), QAbstractItemModelTester::FailureReportingMode::QtTest, v.Modelo());
     mirar(v);
 }
 
@@ -216,9 +224,7 @@ void TstFrmVerificarDefiniciones::quitarColumnaDesdeElEditor()
     QString primera, resultado, detalle;
     const bool abierta = MirarInforme(
         [&] {
-            // A mnemonic presses its button with a short animation: the click comes a moment after the key.
             QTest::keyClick(&w, Qt::Key_R, Qt::AltModifier);
-            QTest::qWait(300);
         },
         [&](FrmVerificarDefiniciones &v) {
             filas = v.grdInforme->model()->rowCount();
@@ -235,7 +241,8 @@ void TstFrmVerificarDefiniciones::quitarColumnaDesdeElEditor()
             QApplication::setActiveWindow(&v);
             QTest::qWait(50);
             QTest::keyClick(&v, Qt::Key_Q, Qt::AltModifier);
-            QTest::qWait(300);
+            // The button is pressed a moment after its mnemonic; its question comes with the press.
+            QVERIFY(QTest::qWaitFor([&] { return !operador.mostrados().isEmpty(); }, 5000));
             Elegir(v, QStringLiteral("CLIENTES"));
             resultado = v.grdInforme->currentIndex().siblingAtColumn(ModeloVerificacion::Resultado).data().toString();
             quitarSeApaga = !v.cmdQuitar->isEnabled();
@@ -281,7 +288,7 @@ void TstFrmVerificarDefiniciones::quitarDeMilesPreguntaEnUnaPantalla()
         QVERIFY(v.cmdQuitarTodas->isEnabled());
         v.cmdQuitarTodas->click();
         resumen = v.lblResumen->text();
-    });
+    }, false); // a thousand rows changed one by one: the contract is checked on the small reports
     QCOMPARE_OPERADOR(operador, operador.mostrados().size(), qsizetype(1));
     const QString pregunta = operador.ultimo().texto;
     // Four of the defaults lack columns too, and each new definition one.

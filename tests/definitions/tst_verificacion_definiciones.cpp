@@ -1,6 +1,6 @@
 #include "data/BasePrueba.h"
 #include "data/DB_Dll.h"
-#include "definitions/ArchivoConsultas.h"
+#include "records/ArchivoConsultas.h"
 #include "definitions/ModeloVerificacion.h"
 #include "definitions/VerificacionDefiniciones.h"
 #include "suite/LibreriaSuite.h"

@@ -42,8 +42,10 @@ private slots:
 private:
     void iniciar(const QStringList &argumentos);
     bool esperarVentana(const QString &titulo, int ms = 15000);
+    bool esperarCierre(const QString &titulo, int ms = 15000);
     bool xdotool(const QStringList &argumentos);
     void tecla(const QString &titulo, const QString &tecla);
+    void responder(const QString &titulo, const QString &tecla);
     QString consultar(const QString &sql);
     bool terminar(int ms = 10000);
 
@@ -115,7 +117,21 @@ bool TstPrograma::esperarVentana(const QString &titulo, int ms)
         if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                      u'^' + QRegularExpression::escape(titulo) + u'$'}))
             return true;
-        QTest::qWait(150);
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+// Waits until no visible window has this title; true when it is gone.
+bool TstPrograma::esperarCierre(const QString &titulo, int ms)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    while (reloj.elapsed() < ms) {
+        if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                      u'^' + QRegularExpression::escape(titulo) + u'$'}))
+            return true;
+        QTest::qWait(50);
     }
     return false;
 }
@@ -138,15 +154,23 @@ bool TstPrograma::xdotool(const QStringList &argumentos)
 void TstPrograma::tecla(const QString &titulo, const QString &nombreTecla)
 {
     QVERIFY2(esperarVentana(titulo), qPrintable(QStringLiteral("The window \"%1\" did not appear").arg(titulo)));
-    QTest::qWait(200);
-    // The window is given the focus, then the keys are typed as a person types them.
+    // The window is given the focus, then the keys are typed. The program takes
+    // them from the window system's queue in order: what a key causes (a window,
+    // a title, a file) is awaited by whoever needs it, not by a pause here.
     QVERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                      u'^' + QRegularExpression::escape(titulo) + u'$', QStringLiteral("windowfocus"),
                      QStringLiteral("--sync")}));
-    QTest::qWait(200);
-    QVERIFY(xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("120")}
+    QVERIFY(xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")}
                     + nombreTecla.split(u' ')));
-    QTest::qWait(300);
+}
+
+// Keys that close the window they are typed in (a message answered, a dialog
+// cancelled): the test goes on once it is gone, since the window under it may
+// be the next one typed in.
+void TstPrograma::responder(const QString &titulo, const QString &nombreTecla)
+{
+    tecla(titulo, nombreTecla);
+    QVERIFY2(esperarCierre(titulo), qPrintable(QStringLiteral("The window \"%1\" did not close").arg(titulo)));
 }
 
 QString TstPrograma::consultar(const QString &sql)
@@ -207,13 +231,13 @@ void TstPrograma::terminarSinLaBaseNoPregunta()
 void TstPrograma::tresIntentosFallidosTerminan()
 {
     iniciar({QStringLiteral("@Server=LOCAL; @DbName=EMPRESA; @Usuario=JUAN; @Password=mala;")});
-    tecla(QStringLiteral("Atencion!"), QStringLiteral("Return"));
+    responder(QStringLiteral("Atencion!"), QStringLiteral("Return"));
     for (int intento = 1; intento <= 3; ++intento) {
         // Enter walks user, password, database, server and then presses "Conectar".
         tecla(QStringLiteral("Control de Acceso"), QStringLiteral("Return Return Return Return Return"));
-        tecla(QStringLiteral("Atencion"), QStringLiteral("Return"));
+        responder(QStringLiteral("Atencion"), QStringLiteral("Return"));
     }
-    tecla(QStringLiteral("Atencion!"), QStringLiteral("Return"));
+    responder(QStringLiteral("Atencion!"), QStringLiteral("Return"));
     QVERIFY(terminar());
     QCOMPARE(consultar(QStringLiteral("SELECT Tipo_accion, Usuario, SYSTEMUSER FROM MV_CPTEACCIONES")),
              QStringLiteral("A|JUAN|Intento de inicio de sesion fallido;A|JUAN|Intento de inicio de sesion fallido;"
@@ -227,7 +251,7 @@ void TstPrograma::lineaVaciaMuestraElAcceso()
     QVERIFY(esperarVentana(QStringLiteral("Control de Acceso")));
     QVERIFY(!esperarVentana(QStringLiteral("Definición de Consultas del Sistema"), 500));
     // Cancelling the window ends the program without a session.
-    tecla(QStringLiteral("Control de Acceso"), QStringLiteral("Escape"));
+    responder(QStringLiteral("Control de Acceso"), QStringLiteral("Escape"));
     QVERIFY(terminar());
     QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")), QStringLiteral("0"));
 }
@@ -244,26 +268,18 @@ void TstPrograma::vistaPreviaDeClientes()
     tecla(editor, QStringLiteral("alt+v"));
     // The search box of CODIGO has the focus: typing finds, F5 narrows, Escape closes.
     tecla(consulta, QStringLiteral("c 0 0 0 0 3 F5"));
-    tecla(consulta, QStringLiteral("Escape"));
-    QElapsedTimer reloj;
-    reloj.start();
-    while (esperarVentana(consulta, 100) && reloj.elapsed() < 5000)
-        QTest::qWait(100);
-    QVERIFY(!esperarVentana(consulta, 100));
+    responder(consulta, QStringLiteral("Escape"));
 
-    QFile registros(Archivos::Ubicar(m_carpeta->path(), QStringLiteral("CONSULTAS.KVD")));
-    QVERIFY(registros.open(QIODevice::ReadOnly));
-    QVERIFY(registros.readAll().contains(QByteArray("CLIENTES").leftJustified(100) + QByteArray("VT_CLIENTES").leftJustified(100)
-                                         + "|CODIGO|RAZON_SOCIAL|CONTACTO|"));
-    QFile anchos(m_carpeta->path() + QStringLiteral("/CONSULTASLEN.KVD"));
-    QVERIFY(anchos.open(QIODevice::ReadOnly));
+    QVERIFY(LeerArchivo(Archivos::Ubicar(m_carpeta->path(), QStringLiteral("CONSULTAS.KVD")))
+                .contains(QByteArray("CLIENTES").leftJustified(100) + QByteArray("VT_CLIENTES").leftJustified(100)
+                          + "|CODIGO|RAZON_SOCIAL|CONTACTO|"));
     static const QRegularExpression linea(QStringLiteral("^\"VT_CLIENTES\",\"[0-9]+\\|[0-9]+\\|[0-9]+\\|\"\r\n$"));
-    const QString texto = QString::fromLatin1(anchos.readAll());
-    QVERIFY2(linea.match(texto).hasMatch(), qPrintable(texto));
+    const auto texto = [this] { return QString::fromLatin1(LeerArchivo(m_carpeta->path() + QStringLiteral("/CONSULTASLEN.KVD"))); };
+    QTRY_VERIFY2(linea.match(texto()).hasMatch(), qPrintable(texto()));
 
     // A second preview, closed with its Cancel button; the editor is still there.
     tecla(editor, QStringLiteral("alt+v"));
-    tecla(consulta, QStringLiteral("alt+c"));
+    responder(consulta, QStringLiteral("alt+c"));
     QVERIFY(esperarVentana(editor));
     ::kill(pid_t(m_programa.processId()), SIGTERM);
     QVERIFY(terminar());
@@ -280,20 +296,18 @@ void TstPrograma::tecladoEnLaConsulta()
     QVERIFY(esperarVentana(ayuda));
     tecla(editor, QStringLiteral("C L I E N T E S Down Down Return alt+v"));
     QVERIFY(esperarVentana(consulta));
-    tecla(ayuda, QStringLiteral("Escape"));
-    QVERIFY(!esperarVentana(ayuda, 1000));
+    responder(ayuda, QStringLiteral("Escape"));
     QVERIFY(esperarVentana(consulta));
     // F1 in the lookup shows it over the lookup; Escape closes the help alone.
     tecla(consulta, QStringLiteral("F1"));
     QVERIFY(esperarVentana(ayuda));
-    tecla(ayuda, QStringLiteral("Escape"));
-    QVERIFY(!esperarVentana(ayuda, 1000));
+    responder(ayuda, QStringLiteral("Escape"));
     QVERIFY(esperarVentana(consulta));
     // Ctrl+E in the search box, where the lookup puts the keyboard: the line
     // editor of this display would take it as "end of line".
     tecla(consulta, QStringLiteral("r o ctrl+e"));
     QVERIFY(esperarVentana(QStringLiteral("Exportar las filas de la consulta")));
-    tecla(QStringLiteral("Exportar las filas de la consulta"), QStringLiteral("Escape"));
+    responder(QStringLiteral("Exportar las filas de la consulta"), QStringLiteral("Escape"));
     tecla(consulta, QStringLiteral("Escape"));
     ::kill(pid_t(m_programa.processId()), SIGTERM);
     QVERIFY(terminar());
@@ -323,10 +337,9 @@ void TstPrograma::editorConElTeclado()
     for (int i = 0; i < 17; ++i)
         tabuladores.append(QStringLiteral("Tab"));
     tecla(editor, tabuladores.join(u' ') + QStringLiteral(" Return"));
-    QFile registros(Archivos::Ubicar(m_carpeta->path(), QStringLiteral("CONSULTAS.KVD")));
-    QVERIFY(registros.open(QIODevice::ReadOnly));
-    QVERIFY(registros.readAll().contains(QByteArray("VT_CLIENTES").leftJustified(100)
-                                         + "|RAZON_SOCIAL|CODIGO|CONTACTO|CUIT|"));
+    const QString registros = Archivos::Ubicar(m_carpeta->path(), QStringLiteral("CONSULTAS.KVD"));
+    QTRY_VERIFY(LeerArchivo(registros).contains(QByteArray("VT_CLIENTES").leftJustified(100)
+                                                + "|RAZON_SOCIAL|CODIGO|CONTACTO|CUIT|"));
     ::kill(pid_t(m_programa.processId()), SIGTERM);
     QVERIFY(terminar());
 }
@@ -347,7 +360,8 @@ void TstPrograma::sinArchivoDeDefinicionesPosibleAvisaYFalla()
 // the one that finds the file locked waits for it.
 void TstPrograma::dosInstanciasALaVez()
 {
-    const int rondas = qEnvironmentVariableIntValue("DC_RONDAS") > 0 ? qEnvironmentVariableIntValue("DC_RONDAS") : 50;
+    // A few rounds in every run; the long series (DC_RONDAS=50) has a test entry of its own.
+    const int rondas = qEnvironmentVariableIntValue("DC_RONDAS") > 0 ? qEnvironmentVariableIntValue("DC_RONDAS") : 5;
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("DISPLAY"), m_display);
     entorno.remove(QStringLiteral("QT_QPA_PLATFORM"));

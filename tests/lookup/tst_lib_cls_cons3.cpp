@@ -1,7 +1,7 @@
 #include "config/ModConfiguracion.h"
 #include "data/BasePrueba.h"
 #include "data/DB_Dll.h"
-#include "definitions/ArchivoConsultas.h"
+#include "records/ArchivoConsultas.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/VentanasConsulta.h"
 #include "suite/Sesion.h"

@@ -11,6 +11,7 @@
 #include "support/OperadorGuionado.h"
 #include "support/VentanaModal.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -155,7 +156,12 @@ bool TstLibFrmCons3Tree::consultar(const QString &sql, const QString &campo, boo
     QString clave, busqueda, where, opcional, defaults;
     bool arbol = true;
     return MirarVentanaModal<Lib_FrmCons3Tree>(
-        [&] { consulta.ConsultaSearch(sql, campos, clave, busqueda, where, opcional, arbol, defaults); }, mirar,
+        [&] { consulta.ConsultaSearch(sql, campos, clave, busqueda, where, opcional, arbol, defaults); },
+        [&](Lib_FrmCons3Tree &w) {
+            // The tree's model keeps its contract through searches, F5 and marks.
+            new QAbstractItemModelTester(w.Modelo(), QAbstractItemModelTester::FailureReportingMode::QtTest, w.Modelo());
+            mirar(w);
+        },
         [](Lib_FrmCons3Tree &w) { w.cmdCancelar_Click(); });
 }
 
@@ -610,6 +616,7 @@ void TstLibFrmCons3Tree::filasQueNoSonNodos()
 void TstLibFrmCons3Tree::nodoSinPadre()
 {
     ModeloArbol m;
+    const QAbstractItemModelTester contrato(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
     m.ComenzarLlenado();
     m.Agregar({}, QStringLiteral("A"), QStringLiteral("Consulta..."));
     m.Agregar(QStringLiteral("A"), QStringLiteral("A01"), QStringLiteral("01 - uno"));

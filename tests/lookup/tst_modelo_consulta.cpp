@@ -1,6 +1,7 @@
 #include "lookup/ModeloConsulta.h"
 #include "support/EntornoPrueba.h"
 
+#include <QAbstractItemModelTester>
 #include <QTest>
 #include <limits>
 
@@ -86,6 +87,7 @@ void TstModeloConsulta::columnaDeNumeros()
     QFETCH(QStringList, esperado);
     EntornoPrueba entorno;
     ModeloConsulta m;
+    const QAbstractItemModelTester contrato(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
     Llenar(m, celdas);
     QCOMPARE(m.rowCount(), celdas.size());
     // What the list paints and what searching and exporting read agree, in
@@ -150,6 +152,7 @@ void TstModeloConsulta::ordenComoSeLee()
     QFETCH(int, clase);
     EntornoPrueba entorno;
     ModeloConsulta m;
+    const QAbstractItemModelTester contrato(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
     Llenar(m, celdas);
     m.sort(0, Qt::AscendingOrder);
     QCOMPARE(Textos(m), ascendente);
@@ -162,6 +165,7 @@ void TstModeloConsulta::ordenYBusquedaEnNumeros()
 {
     EntornoPrueba entorno;
     ModeloConsulta m;
+    const QAbstractItemModelTester contrato(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
     Llenar(m, {"#10", "#9.5", "", "#100"});
     m.sort(0, Qt::AscendingOrder);
     QCOMPARE(Mostrados(m), (QStringList{"", "9,5", "10", "100"}));
@@ -174,6 +178,7 @@ void TstModeloConsulta::cantidadEditadaEnNumeros()
 {
     EntornoPrueba entorno;
     ModeloConsulta m;
+    const QAbstractItemModelTester contrato(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
     Llenar(m, {"#1", "#2"});
     m.sort(0, Qt::AscendingOrder);
     m.FijarTexto(0, 0, QStringLiteral("5,5"));
@@ -188,6 +193,7 @@ void TstModeloConsulta::filaDescartada()
 {
     EntornoPrueba entorno;
     ModeloConsulta m;
+    const QAbstractItemModelTester contrato(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
     m.AgregarColumna(QStringLiteral("A"));
     m.AgregarColumna(QStringLiteral("B"));
     m.ComenzarLlenado();
@@ -211,6 +217,7 @@ void TstModeloConsulta::busquedaSinAcentos()
 {
     EntornoPrueba entorno;
     ModeloConsulta m;
+    const QAbstractItemModelTester contrato(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
     Llenar(m, {"  Peña", "Pena", "MÉNDEZ ", "#12.5", "José"});
     QCOMPARE(m.Buscar(0, u"mendez", true), 2);
     QCOMPARE(m.Buscar(0, u"mendez", false), -1);

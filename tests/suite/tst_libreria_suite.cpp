@@ -5,8 +5,10 @@
 #include "support/EntornoPrueba.h"
 #include "support/OperadorGuionado.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
+#include <cerrno>
 #include <limits>
 
 #include <sys/wait.h>
@@ -17,6 +19,7 @@ class TstLibreriaSuite : public QObject
     Q_OBJECT
 
 private slots:
+    void archivoEscritoEntero();
     void rellenarYFormatear_data();
     void rellenarYFormatear();
     void valorNumerico_data();
@@ -319,6 +322,34 @@ void TstLibreriaSuite::archivoSinImportarMayusculas()
     QVERIFY(EscribirArchivo(entorno.ruta(QStringLiteral("CONSULTAS.KVD")), "y"));
     QCOMPARE(Archivos::UbicarRuta(entorno.ruta(QStringLiteral("CONSULTAS.KVD"))),
              entorno.ruta(QStringLiteral("CONSULTAS.KVD")));
+}
+
+// A file written whole keeps the old one's permissions; a write that fails
+// leaves the old file as it was and no auxiliary file behind.
+void TstLibreriaSuite::archivoEscritoEntero()
+{
+    EntornoPrueba entorno;
+    const QString ruta = entorno.ruta(QStringLiteral("CONSULTASLEN.KVD"));
+    const QString auxiliar = entorno.ruta(QStringLiteral("CONSULTASLEN.AUX"));
+    QVERIFY(EscribirArchivo(ruta, "viejo"));
+    QVERIFY(QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QFile::Permissions privado = QFile::permissions(ruta);
+
+    QVERIFY(!Archivos::EscribirEntero(ruta, auxiliar, [](QFile &f) { return f.write("nuevo") == 5; }));
+    QCOMPARE(LeerArchivo(ruta), QByteArray("nuevo"));
+    QCOMPARE(QFile::permissions(ruta), privado);
+    QVERIFY(!QFile::exists(auxiliar));
+
+    const auto fallo = Archivos::EscribirEntero(ruta, auxiliar, [](QFile &f) {
+        f.write("a medias");
+        errno = ENOSPC;
+        return false;
+    });
+    QVERIFY(fallo);
+    QCOMPARE(fallo->ruta, auxiliar);
+    QCOMPARE(fallo->numeroError, ENOSPC);
+    QCOMPARE(LeerArchivo(ruta), QByteArray("nuevo"));
+    QVERIFY(!QFile::exists(auxiliar));
 }
 
 void TstLibreriaSuite::responderErrorPorElOperador()

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // One lookup definition as CONSULTAS.KVD holds it: a fixed record of 1202 bytes,
 // one byte per character (Windows-1252), every text left-aligned and padded with
 // blanks to its width, no terminating NUL, and CR LF at the end of each record.
@@ -82,6 +84,13 @@ void EscribirRegistro(const QString &ruta, qint16 numero, const QByteArray &byte
 // `resto` receives the size of a trailing piece shorter than a record. A
 // missing file holds none and is not created. Raises as the other operations.
 QList<QByteArray> LeerRegistros(const QString &ruta, qsizetype *resto = nullptr);
+
+// The first record whose table is `Tabla` (blanks around it and letter case do
+// not count; NULs and the filler character 255 in the stored table are
+// ignored), for the lookup that shows a table through its definition. The
+// file is read as it stands, without its lock, and nothing is raised: a
+// missing or unreadable file, or no record of that table, gives none.
+std::optional<RegistroConsulta> BuscarPorTabla(const QString &ruta, const QString &Tabla);
 
 struct DefinicionCargada
 {

@@ -242,6 +242,24 @@ QList<QByteArray> LeerRegistros(const QString &ruta, qsizetype *resto)
     return registros;
 }
 
+std::optional<RegistroConsulta> BuscarPorTabla(const QString &ruta, const QString &Tabla)
+{
+    QFile archivo(Archivos::UbicarRuta(ruta));
+    if (!archivo.exists() || !archivo.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString buscada = Tabla.trimmed();
+    RegistroConsulta registro;
+    for (;;) {
+        const QByteArray bytes = archivo.read(RegistroConsulta::kLargo);
+        if (bytes.size() < RegistroConsulta::kLargo)
+            return std::nullopt;
+        registro.Leer(bytes);
+        const QString tabla = Cadenas::Compartida().QuitarCaracteres(registro.Tabla, QChar(0), QChar(255)).trimmed();
+        if (tabla.compare(buscada, Qt::CaseInsensitive) == 0)
+            return registro;
+    }
+}
+
 DefinicionCargada CargarDefinicion(const QString &ruta, const QString &Definicion)
 {
     DefinicionCargada cargada;
