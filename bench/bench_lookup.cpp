@@ -662,9 +662,9 @@ F5 medirF5(const QString &carpeta, int rondas)
 {
     sqlite3 *db = abrirSqlite(carpeta);
     sqlite3 *propio = abrirSqlite(carpeta);
-    // Taking the backend's LIKE away leaves SQLite's built-in one.
-    sqlite3_create_function_v2(propio, "like", 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(propio, "like", 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+    // The pragma puts SQLite's built-in LIKE back in place of the backend's.
+    if (sqlite3_exec(propio, "PRAGMA case_sensitive_like = OFF", nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("%s", sqlite3_errmsg(propio));
 
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "SELECT DESCRIPCION, COUNT(*) OVER () FROM MA_ARTICULOS LIMIT 1 OFFSET 7", -1, &st, nullptr);

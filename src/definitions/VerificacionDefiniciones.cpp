@@ -442,6 +442,10 @@ QStringList QuitarColumnasDeVarios(const QString &ruta, const QList<std::pair<co
     } catch (const ErrorEjecucion &e) {
         fallaLectura = QStringLiteral("No se pudo leer %1: %2").arg(ruta, e.Description.trimmed());
     }
+    // One opening of the file for every record rewritten, under the same lock.
+    std::optional<ArchivoConsultas::EscrituraRegistros> escritura;
+    if (fallaLectura.isEmpty())
+        escritura.emplace(ruta);
     const auto fuera = [](const QByteArray &b) {
         return b.first(RegistroConsulta::kPosCampos) + b.sliced(RegistroConsulta::kPosCondicion);
     };
@@ -488,7 +492,7 @@ QStringList QuitarColumnasDeVarios(const QString &ruta, const QList<std::pair<co
             continue;
         }
         try {
-            ArchivoConsultas::EscribirRegistro(ruta, leido.numero, nuevos);
+            escritura->Escribir(leido.numero, nuevos);
         } catch (const ErrorEjecucion &e) {
             motivos.append(QStringLiteral("No se pudo reescribir el registro %1 (%2) en %3: %4")
                                .arg(QString::number(leido.numero), leido.nombre, ruta, e.Description.trimmed()));
