@@ -674,7 +674,8 @@ F5 medirF5(const QString &carpeta, int rondas)
     const int filas = sqlite3_column_int(st, 1);
     sqlite3_finalize(st);
     const QString medio = descripcion.mid(descripcion.size() / 2 - 2, 4).toLower();
-    const QString inicio = descripcion.left(6);
+    // What an operator types before the row shows: most of a description.
+    const QString inicio = descripcion.left(descripcion.size() * 2 / 3).trimmed();
     const QString base = QStringLiteral("SELECT %1 FROM MA_ARTICULOS where ").arg(QLatin1String(kColumnas));
     const QByteArray contiene = traducida(base + QStringLiteral("DESCRIPCION like '%%1%' ").arg(medio));
     const QByteArray sinAcentos = traducida(

@@ -256,6 +256,10 @@ void TstDbDialecto::sentenciasDelSistema_data()
         << "SELECT N FROM NOMBRES WHERE [N] COLLATE Modern_Spanish_CI_AI like '%peña%'" << "Peña";
     QTest::newRow("accent-blind: pena is not peña")
         << "SELECT N FROM NOMBRES WHERE N COLLATE Modern_Spanish_CI_AI like 'pena%'" << "Pena";
+    QTest::newRow("accent-blind: a wildcard and an escaped one")
+        << "SELECT N FROM NOMBRES WHERE N COLLATE Modern_Spanish_CI_AI like 'jos_ p%' OR N COLLATE "
+           "Modern_Spanish_CI_AI like 'm!%%' ESCAPE '!'"
+        << "José Pérez";
     QTest::newRow("batch rolled back") << "BEGIN TRAN\nDELETE FROM TA_TAREAS\nROLLBACK TRAN\nSELECT COUNT(*) FROM TA_TAREAS"
                                    << "1";
     QTest::newRow("no row count") << "SET NOCOUNT ON\nSELECT COUNT(*) FROM TA_USUARIOS" << "3";

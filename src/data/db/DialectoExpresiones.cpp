@@ -618,6 +618,21 @@ void compararSinAcentos(Tokens &t, const OpcionesDialecto &op)
         Tokens nombre = t.mid(desde, i - desde);
         const QString espacio = nombre.first().espacio;
         nombre.first().espacio.clear();
+        if (op.sinAcentosPropio && i + 3 < t.size() && t[i + 2].es("LIKE") && t[i + 3].tipo == TipoToken::Cadena) {
+            // The LIKE itself folds the column as it compares.
+            qsizetype hasta = i + 4;
+            const auto literal = [](const Token &k) { return k.texto.startsWith(u'\'') ? k.texto : k.texto.mid(1); };
+            QString argumentos = Unir(nombre) + QStringLiteral(", ") + literal(t[i + 3]);
+            if (hasta + 1 < t.size() && t[hasta].es("ESCAPE") && t[hasta + 1].tipo == TipoToken::Cadena) {
+                argumentos += QStringLiteral(", ") + literal(t[hasta + 1]);
+                hasta += 2;
+            }
+            t.remove(desde, hasta - desde);
+            t.insert(desde, Nuevo(TipoToken::Palabra, QStringLiteral("dc_como_sin_acentos(") + argumentos + u')',
+                                  espacio));
+            i = desde;
+            continue;
+        }
         if (op.sinAcentosPropio) {
             t.remove(desde, i + 2 - desde);
             t.insert(desde, Nuevo(TipoToken::Palabra, QStringLiteral("dc_sin_acentos(") + Unir(nombre) + u')', espacio));

@@ -20,8 +20,10 @@ const char *const kColacion = "DC_TEXTO";
 
 using Byte = unsigned char;
 
-// The character at `p` of a UTF-8 text, letter case folded, and `p` past it.
-// The texts of the suite are mostly ASCII: those take no table at all.
+// The character at `p` of a UTF-8 text, letter case folded (and with
+// `sinAcentos` its accents taken off, as the accent-blind search does), and
+// `p` past it. The texts of the suite are mostly ASCII: those take no table.
+template <bool sinAcentos = false>
 inline char32_t siguiente(const Byte *&p, const Byte *fin)
 {
     const Byte c = *p++;
@@ -46,6 +48,10 @@ inline char32_t siguiente(const Byte *&p, const Byte *fin)
             return 0xFFFD;
         u = (u << 6) | (*p++ & 0x3F);
     }
+    if constexpr (sinAcentos) {
+        if (u < 0x10000)
+            u = Plegado::SinAcento(char16_t(u));
+    }
     return QChar::toCaseFolded(u);
 }
 
@@ -65,6 +71,7 @@ Patron patronDe(sqlite3_value *v)
 
 // Whether the text matches the pattern, both compared folded, character by
 // character, without a copy of the text. `escape` 0: the LIKE has none.
+template <bool sinAcentos>
 bool coincide(const Byte *t, const Byte *fin, const Patron &patron, char32_t escape)
 {
     const size_t largo = patron.size();
@@ -76,7 +83,7 @@ bool coincide(const Byte *t, const Byte *fin, const Patron &patron, char32_t esc
             const char32_t c = patron[p];
             const Byte *q = t;
             if (escape != 0 && c == escape && p + 1 < largo) {
-                if (patron[p + 1] == siguiente(q, fin)) {
+                if (patron[p + 1] == siguiente<sinAcentos>(q, fin)) {
                     p += 2;
                     t = q;
                     continue;
@@ -85,7 +92,7 @@ bool coincide(const Byte *t, const Byte *fin, const Patron &patron, char32_t esc
                 comodin = p++;
                 desde = t;
                 continue;
-            } else if (const char32_t x = siguiente(q, fin); c == U'_' || c == x) {
+            } else if (const char32_t x = siguiente<sinAcentos>(q, fin); c == U'_' || c == x) {
                 ++p;
                 t = q;
                 continue;
@@ -94,15 +101,16 @@ bool coincide(const Byte *t, const Byte *fin, const Patron &patron, char32_t esc
         if (comodin == SIZE_MAX)
             return false;
         p = comodin + 1;
-        siguiente(desde, fin);
+        siguiente<sinAcentos>(desde, fin);
         // After a % the next try starts where the text holds the pattern's next
         // letter. Only k and s have foreign forms that fold to them (the kelvin
-        // sign, the long s); every other ASCII letter is found by its two bytes.
+        // sign, the long s); every other ASCII letter is found by its two bytes
+        // (or, without accents, at any character beyond ASCII: é may be an e).
         if (p < largo) {
             const char32_t c = patron[p];
             if (c < 0x80 && c != U'_' && c != U'%' && c != escape && c != U'k' && c != U's') {
                 const Byte menor = Byte(c), mayor = (c >= 'a' && c <= 'z') ? Byte(c - 32) : Byte(c);
-                while (desde < fin && *desde != menor && *desde != mayor)
+                while (desde < fin && *desde != menor && *desde != mayor && !(sinAcentos && *desde >= 0xC0))
                     ++desde;
             }
         }
@@ -147,9 +155,15 @@ void funcionSinAcentos(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 // LIKE as the server's collation reads it: letters match whatever their case,
 // Ñ and accented capitals included (SQLite's own LIKE folds ASCII only).
+// SQLite calls like(pattern, text[, escape]); dc_como_sin_acentos(text,
+// pattern[, escape]) is dc_sin_acentos(text) LIKE pattern, folding the text as
+// it compares instead of making it anew for every row.
+template <bool sinAcentos>
 void funcionComo(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    const int cualPatron = sinAcentos ? 1 : 0;
+    sqlite3_value *valorPatron = argv[cualPatron], *valorTexto = argv[1 - cualPatron];
+    if (sqlite3_value_type(valorPatron) == SQLITE_NULL || sqlite3_value_type(valorTexto) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -166,14 +180,14 @@ void funcionComo(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     // The pattern is the same for every row of a statement: it is folded once
     // and kept with the statement while SQLite keeps it.
-    const auto *patron = static_cast<const Patron *>(sqlite3_get_auxdata(ctx, 0));
+    const auto *patron = static_cast<const Patron *>(sqlite3_get_auxdata(ctx, cualPatron));
     Patron *nuevo = nullptr;
     if (!patron)
-        patron = nuevo = new Patron(patronDe(argv[0]));
-    const auto *texto = static_cast<const Byte *>(sqlite3_value_text(argv[1]));
-    sqlite3_result_int(ctx, coincide(texto, texto + sqlite3_value_bytes(argv[1]), *patron, escape));
+        patron = nuevo = new Patron(patronDe(valorPatron));
+    const auto *texto = static_cast<const Byte *>(sqlite3_value_text(valorTexto));
+    sqlite3_result_int(ctx, coincide<sinAcentos>(texto, texto + sqlite3_value_bytes(valorTexto), *patron, escape));
     if (nuevo)
-        sqlite3_set_auxdata(ctx, 0, nuevo, [](void *p) { delete static_cast<Patron *>(p); });
+        sqlite3_set_auxdata(ctx, cualPatron, nuevo, [](void *p) { delete static_cast<Patron *>(p); });
 }
 
 // getDate() outside the program: the machine's local time, as the server's.
@@ -218,12 +232,14 @@ extern "C" int sqlite3_defconsultas_init(sqlite3 *db, char **error, const sqlite
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "dc_sin_acentos", 1, SQLITE_UTF8 | pura, nullptr, funcionSinAcentos,
                                         nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "like", 2, SQLITE_UTF8 | pura, nullptr, funcionComo, nullptr, nullptr,
-                                        nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "like", 3, SQLITE_UTF8 | pura, nullptr, funcionComo, nullptr, nullptr,
-                                        nullptr);
+    for (const int argumentos : {2, 3}) {
+        if (rc == SQLITE_OK)
+            rc = sqlite3_create_function_v2(db, "like", argumentos, SQLITE_UTF8 | pura, nullptr, funcionComo<false>,
+                                            nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_create_function_v2(db, "dc_como_sin_acentos", argumentos, SQLITE_UTF8 | pura, nullptr,
+                                            funcionComo<true>, nullptr, nullptr, nullptr);
+    }
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "dc_ahora", 0, SQLITE_UTF8, nullptr, funcionAhora, nullptr, nullptr,
                                         nullptr);
