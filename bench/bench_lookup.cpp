@@ -20,7 +20,9 @@
 //   - F5 on DESCRIPCION through the backend's LIKE beside SQLite's built-in
 //     LIKE, accent-blind beside plain, and a prefix F5 beside the same
 //     statement forced to read the table (NOT INDEXED);
-//   - "Vista Previa" of the definition editor and the tree window.
+//   - "Vista Previa" of the definition editor and the tree window;
+//   - through bench_verificacion, "Verificar definiciones" beside the bare
+//     catalog work and "Quitarlas de todas" on 1,000 records.
 // A few minutes on two cores. Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise. The last lines are "name value", at
 // 100,000 rows unless the name says otherwise, for scripts to read.
@@ -952,6 +954,22 @@ int main(int argc, char *argv[])
         QDir(grande).removeRecursively();
     }
 
+    // The verification and its repairs have a benchmark of their own beside
+    // this one; its figures close this list too.
+    QStringList verificacion;
+    {
+        QProcess p;
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_verificacion"), {});
+        if (!p.waitForFinished(300000) || p.exitCode() != 0)
+            qFatal("bench_verificacion falló");
+        for (const QString &linea : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+            if (linea.startsWith(QLatin1String("quitar_todas_")) || linea.startsWith(QLatin1String("verificar_vs_")))
+                verificacion << linea;
+            else
+                out << linea << Qt::endl;
+        }
+    }
+
     out << "duración total " << f1(total.elapsed() / 1000.0) << " s" << Qt::endl;
     out << "apertura_vs_bucle_tipado " << f2(a100.ventana / a100.bucle) << '\n';
     out << "apertura_vs_qsqlquerymodel_pintado " << f2(a100.qsql / a100.ventana) << '\n';
@@ -963,6 +981,8 @@ int main(int argc, char *argv[])
     out << "f5_sin_acentos_vs_f5 " << f2(f5.sinAcentosVsF5.mediana) << '\n';
     out << "orden_vs_sort_claves " << f2(orden) << '\n';
     out << "primera_tecla_sin_acentos_vs_tecla " << f2(primeraSinAcentos / tecla) << '\n';
+    for (const QString &linea : verificacion)
+        out << linea << '\n';
     out << "tecla_ms " << f2(tecla) << '\n';
     out << "vista_previa_vs_bucle_tipado " << f2(vistaPrevia) << '\n';
     out << "arbol_20000_ms " << f1(arbol) << Qt::endl;
