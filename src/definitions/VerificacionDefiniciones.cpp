@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <optional>
 
 namespace VerificacionDefiniciones {
 
@@ -166,8 +167,13 @@ Hallazgo::Prueba probarDefinicion(db::Connection &cn, const RegistroConsulta &re
     return p;
 }
 
+// The columns of every table and view of a connection, by lower-case name;
+// read once per connection, not once per definition.
+using Catalogo = QHash<QString, QSet<QString>>;
+
 Hallazgo verificarRegistro(db::Connection &cn, const QString &conexion, const RegistroLeido &leido,
-                           const QSet<QString> &objetos, const Preparar &preparar)
+                           const QSet<QString> &objetos, const std::optional<Catalogo> &catalogo,
+                           const Preparar &preparar)
 {
     Hallazgo h;
     h.conexion = conexion;
@@ -189,7 +195,9 @@ Hallazgo verificarRegistro(db::Connection &cn, const QString &conexion, const Re
     }
 
     QSet<QString> propias;
-    try {
+    if (catalogo) {
+        propias = catalogo->value(objeto.toLower());
+    } else try {
         db::Recordset rs = cn.OpenSchema(db::adSchemaColumns, {QVariant(), QVariant(), objeto});
         for (; !rs.Eof(); rs.MoveNext())
             propias.insert(rs.Fields(QStringLiteral("COLUMN_NAME")).Value().toString().toLower());
@@ -276,12 +284,24 @@ void VerificarConexion(db::Connection &cn, const QString &conexion, const Archiv
                                   .arg(conexion, mensajeDe(cn, e)));
         return;
     }
+    // Every column at once; should the provider refuse, each definition asks
+    // for its own table's, and says so when that fails too.
+    std::optional<Catalogo> catalogo;
+    try {
+        Catalogo leido;
+        db::Recordset rs = cn.OpenSchema(db::adSchemaColumns);
+        for (; !rs.Eof(); rs.MoveNext())
+            leido[rs.Fields(QStringLiteral("TABLE_NAME")).Value().toString().toLower()].insert(
+                rs.Fields(QStringLiteral("COLUMN_NAME")).Value().toString().toLower());
+        catalogo = std::move(leido);
+    } catch (const ErrorEjecucion &) {
+    }
     for (const RegistroLeido &leido : archivo.registros) {
         if (progreso && !progreso(conexion, leido.nombre)) {
             informe.cancelado = true;
             return;
         }
-        informe.hallazgos.append(verificarRegistro(cn, conexion, leido, objetos, preparar));
+        informe.hallazgos.append(verificarRegistro(cn, conexion, leido, objetos, catalogo, preparar));
     }
 }
 
@@ -422,6 +442,10 @@ QStringList QuitarColumnasDeVarios(const QString &ruta, const QList<std::pair<co
     } catch (const ErrorEjecucion &e) {
         fallaLectura = QStringLiteral("No se pudo leer %1: %2").arg(ruta, e.Description.trimmed());
     }
+    // One opening of the file for every record rewritten, under the same lock.
+    std::optional<ArchivoConsultas::EscrituraRegistros> escritura;
+    if (fallaLectura.isEmpty())
+        escritura.emplace(ruta);
     const auto fuera = [](const QByteArray &b) {
         return b.first(RegistroConsulta::kPosCampos) + b.sliced(RegistroConsulta::kPosCondicion);
     };
@@ -468,7 +492,7 @@ QStringList QuitarColumnasDeVarios(const QString &ruta, const QList<std::pair<co
             continue;
         }
         try {
-            ArchivoConsultas::EscribirRegistro(ruta, leido.numero, nuevos);
+            escritura->Escribir(leido.numero, nuevos);
         } catch (const ErrorEjecucion &e) {
             motivos.append(QStringLiteral("No se pudo reescribir el registro %1 (%2) en %3: %4")
                                .arg(QString::number(leido.numero), leido.nombre, ruta, e.Description.trimmed()));

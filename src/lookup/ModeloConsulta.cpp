@@ -65,7 +65,6 @@ void ModeloConsulta::ComenzarLlenado(qsizetype filasPrevistas)
     m_columnaLlenada = int(m_columnas.size());
     m_regional = Plataforma::Configuracion();
     for (Columna &c : m_columnas) {
-        std::vector<char16_t>().swap(c.plegado);
         c.claves.reset();
     }
     const size_t n = size_t(qMax<qsizetype>(0, filasPrevistas));
@@ -131,7 +130,6 @@ void ModeloConsulta::EscribirNumeros(Columna &c) const
     if (!c.numerica)
         return;
     c.numerica = false;
-    c.plegado.clear();
     c.texto.clear();
     c.texto.reserve(c.numeros.size() * 8);
     c.inicio.assign(1, 0);
@@ -340,39 +338,26 @@ int ModeloConsulta::Buscar(int columna, QStringView texto, bool sinAcentos) cons
     return -1;
 }
 
-const std::vector<char16_t> &ModeloConsulta::ClavesSinAcentos(int columna) const
-{
-    Columna &c = m_columnas[size_t(columna)];
-    EscribirNumeros(c);
-    if (c.plegado.size() != c.texto.size()) {
-        c.plegado.resize(c.texto.size());
-        Plegado::SinAcentos(QStringView(c.texto.data(), qsizetype(c.texto.size())), c.plegado.data());
-    }
-    return c.plegado;
-}
-
 int ModeloConsulta::BuscarSinAcentos(int columna, const QString &buscado) const
 {
-    // The column's keys are folded once, on its first accent-blind search:
-    // a keystroke is then a scan of prepared keys, as the plain search is.
-    const std::vector<char16_t> &claves = ClavesSinAcentos(columna);
-    const Columna &c = m_columnas[size_t(columna)];
+    // Each cell is folded as it is compared, letter by letter, as the plain
+    // search does: no folded copy of the column is made, so the first
+    // keystroke costs what the others do.
+    const auto plegar = [](char16_t c) {
+        if (c < 0x80)
+            return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        return Plegado::SinAcento(c);
+    };
     const char16_t primera = buscado.at(0).unicode();
-    const qint64 base = qint64(columna);
+    const qsizetype largo = buscado.size();
     for (int i = 0; i < m_filas; ++i) {
-        const qint32 fila = m_orden[size_t(i)];
-        QString editada;
-        QStringView clave;
-        if (!m_editadas.isEmpty() && m_editadas.contains(qint64(fila) * m_columnas.size() + base)) {
-            editada = Plegado::SinAcentos(SinBlancos(Celda(fila, columna)));
-            clave = editada;
-        } else {
-            const quint32 desde = c.inicio[size_t(fila)], hasta = c.inicio[size_t(fila) + 1];
-            clave = SinBlancos(QStringView(claves.data() + desde, qsizetype(hasta - desde)));
-        }
-        if (clave.size() < buscado.size() || clave.at(0).unicode() != primera)
+        const QStringView celda = SinBlancos(Celda(m_orden[size_t(i)], columna));
+        if (celda.size() < largo || plegar(celda.at(0).unicode()) != primera)
             continue;
-        if (clave.startsWith(buscado))
+        qsizetype k = 1;
+        while (k < largo && plegar(celda.at(k).unicode()) == buscado.at(k).unicode())
+            ++k;
+        if (k == largo)
             return i;
     }
     return -1;

@@ -91,9 +91,6 @@ private:
         // written as text once, when first searched or sorted.
         std::vector<double> numeros;
         bool numerica = false;
-        // The texts without accents or letter case, at the same positions;
-        // made on the column's first accent-blind search.
-        std::vector<char16_t> plegado;
         // The keys the column sorts by; made on its first sort.
         std::optional<ClavesOrden> claves;
     };
@@ -102,7 +99,6 @@ private:
     QString TextoCelda(int filaBase, int columna) const;
     // Turns a column of numbers into one of text.
     void EscribirNumeros(Columna &columna) const;
-    const std::vector<char16_t> &ClavesSinAcentos(int columna) const;
     int BuscarSinAcentos(int columna, const QString &buscado) const;
     const ClavesOrden &Claves(int columna) const;
     void CambiarOrden(std::vector<qint32> &&nuevo);

@@ -220,6 +220,25 @@ void EscribirRegistro(const QString &ruta, qint16 numero, const QByteArray &byte
         errorDeAcceso();
 }
 
+EscrituraRegistros::EscrituraRegistros(const QString &ruta)
+    : m_ruta(Archivos::UbicarRuta(ruta))
+{
+}
+
+void EscrituraRegistros::Escribir(qint16 numero, const QByteArray &bytes)
+{
+    if (numero < 1 || bytes.size() != RegistroConsulta::kLargo)
+        ErrorEjecucion::Lanzar(Errores::LlamadaNoValida, QStringLiteral("Llamada a procedimiento o argumento no válido"));
+    if (!m_archivo) {
+        auto archivo = std::make_unique<QFile>(m_ruta);
+        abrir(*archivo, true);
+        m_archivo = std::move(archivo);
+    }
+    if (!m_archivo->seek(qint64(numero - 1) * RegistroConsulta::kLargo) || m_archivo->write(bytes) != bytes.size()
+        || !m_archivo->flush())
+        errorDeAcceso();
+}
+
 QList<QByteArray> LeerRegistros(const QString &ruta, qsizetype *resto)
 {
     QList<QByteArray> registros;

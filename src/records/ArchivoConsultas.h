@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QFile>
+#include <memory>
 
 #include <optional>
 
@@ -79,6 +81,20 @@ RegistroConsulta RegistroDeDefinicion(const QString &Definicion, const QString &
 // Writes the 1202 bytes of record `numero` (counted from 1) in one write, under
 // the file's lock. For a rewriter that read and checked the record itself.
 void EscribirRegistro(const QString &ruta, qint16 numero, const QByteArray &bytes);
+
+// The same for several records through one opening of the file: the caller
+// holds the file's lock while it lives. Each record still goes in one write,
+// on the disk before Escribir returns.
+class EscrituraRegistros
+{
+public:
+    explicit EscrituraRegistros(const QString &ruta);
+    void Escribir(qint16 numero, const QByteArray &bytes);
+
+private:
+    QString m_ruta;
+    std::unique_ptr<QFile> m_archivo; // opened on the first record
+};
 
 // Every complete record of the file, in file order, as the bytes it holds.
 // `resto` receives the size of a trailing piece shorter than a record. A

@@ -149,6 +149,23 @@ void TstDbDialecto::sentenciasDelSistema_data()
            " ORDER BY CODIGO"
         << "C002;c004";
     QTest::newRow("like with escape") << "SELECT COUNT(*) FROM TA_USUARIOS WHERE NOMBRE LIKE 'J!%%' ESCAPE '!'" << "0";
+    // A pattern that starts with letters is also looked up as a range of the
+    // column: the rows found stay those the LIKE alone finds.
+    QTest::newRow("prefix like, any case") << "SELECT N FROM NOMBRES WHERE N like 'PE%' ORDER BY N" << "Pena;Peña";
+    QTest::newRow("prefix like with a blank and a wildcard")
+        << "SELECT CODIGO FROM MA_CLIENTES WHERE RAZON_SOCIAL like 'ropa %' OR RAZON_SOCIAL LIKE 'Harina_0%'"
+        << "C001";
+    QTest::newRow("prefix like, escaped wildcard and a letter after")
+        << "SELECT IdFamilia FROM TA_FAMILIAS WHERE Descripcion LIKE 'Harina!_0%' ESCAPE '!' OR Descripcion LIKE "
+           "'harina _00' ORDER BY IdFamilia"
+        << "020101";
+    QTest::newRow("prefix like on a number column") << "SELECT IDARTICULO FROM ARTICULOS WHERE Stock LIKE '1%'"
+                                                    << "001";
+    QTest::newRow("prefix like negated") << "SELECT CODIGO FROM MA_CLIENTES WHERE NOT RAZON_SOCIAL like 'ro%' AND "
+                                            "RAZON_SOCIAL NOT LIKE 'B%'"
+                                         << "C002";
+    QTest::newRow("prefix like folds accented capitals, ñ apart")
+        << "SELECT N FROM NOMBRES WHERE N like 'ménd%' OR N like 'peñ%' OR N like 'pén%'" << "MÉNDEZ;Peña";
     QTest::newRow("equality blind to case and trailing blanks")
         << "SELECT CODIGO FROM MA_CLIENTES WHERE RAZON_SOCIAL = 'roperia peña' OR CONTACTO = 'LUIS  '" << "C003;c004";
     QTest::newRow("settings read in another case")
@@ -247,6 +264,10 @@ void TstDbDialecto::sentenciasDelSistema_data()
            "N COLLATE Modern_Spanish_CI_AS like 'jose%'" << "José Pérez";
     QTest::newRow("accents typed: PEÑA is Peña only")
         << "SELECT N FROM NOMBRES WHERE [N] COLLATE Modern_Spanish_CI_AS like 'PEÑA%'" << "Peña";
+    QTest::newRow("accent-blind: a wildcard and an escaped one")
+        << "SELECT N FROM NOMBRES WHERE N COLLATE Modern_Spanish_CI_AI like 'jos_ p%' OR N COLLATE "
+           "Modern_Spanish_CI_AI like 'm!%%' ESCAPE '!'"
+        << "José Pérez";
     QTest::newRow("batch rolled back") << "BEGIN TRAN\nDELETE FROM TA_TAREAS\nROLLBACK TRAN\nSELECT COUNT(*) FROM TA_TAREAS"
                                    << "1";
     QTest::newRow("no row count") << "SET NOCOUNT ON\nSELECT COUNT(*) FROM TA_USUARIOS" << "3";

@@ -110,6 +110,8 @@ void TstDbExtension::elShellLeeComoElPrograma_data()
     QTest::newRow("like folds every letter") << "SELECT COUNT(*) FROM MA_CLIENTES WHERE RAZON_SOCIAL LIKE '%CARNICERÍA%'";
     QTest::newRow("accent-blind search")
         << "SELECT COUNT(*) FROM MA_CLIENTES WHERE dc_sin_acentos(RAZON_SOCIAL) LIKE '%carniceria%'";
+    QTest::newRow("accent-blind search, folded as it compares")
+        << "SELECT COUNT(*) FROM MA_CLIENTES WHERE dc_como_sin_acentos(RAZON_SOCIAL, '%carniceria%')";
 }
 
 void TstDbExtension::elShellLeeComoElPrograma()

@@ -263,6 +263,8 @@ QList<SentenciaTraducida> TraducirParaSqlite(const QString &sql, const OpcionesD
             fechasLiterales(t, op);
             compararSinMayusculas(t, op.colacion);
             compararSinAcentos(t, op);
+            if (op.colacion == QLatin1String("DC_TEXTO"))
+                prefijoPorIndice(t, op);
         }
         if (t.first().es("CREATE") && t.size() > 1 && t[1].es("TABLE")) {
             crearTabla(t, op.colacion);

@@ -35,7 +35,8 @@ struct OpcionesDialecto
     // NOCASE is there.
     QString colacion = QStringLiteral("NOCASE");
     // The accent-blind comparison ("x COLLATE Modern_Spanish_CI_AI"): the
-    // embedded backend has a function of its own (dc_sin_acentos); through
+    // embedded backend has functions of its own (dc_sin_acentos, and
+    // dc_como_sin_acentos for a LIKE on a literal); through
     // ODBC the LIKE becomes a GLOB whose classes hold every form of a letter.
     bool sinAcentosPropio = true;
     std::function<TipoDeColumna(const QString &columna)> tipoColumna;

@@ -636,6 +636,21 @@ void compararSinAcentos(Tokens &t, const OpcionesDialecto &op)
             i = desde;
             continue;
         }
+        if (op.sinAcentosPropio && !conAcentos && i + 3 < t.size() && t[i + 2].es("LIKE") && t[i + 3].tipo == TipoToken::Cadena) {
+            // The LIKE itself folds the column as it compares.
+            qsizetype hasta = i + 4;
+            const auto literal = [](const Token &k) { return k.texto.startsWith(u'\'') ? k.texto : k.texto.mid(1); };
+            QString argumentos = Unir(nombre) + QStringLiteral(", ") + literal(t[i + 3]);
+            if (hasta + 1 < t.size() && t[hasta].es("ESCAPE") && t[hasta + 1].tipo == TipoToken::Cadena) {
+                argumentos += QStringLiteral(", ") + literal(t[hasta + 1]);
+                hasta += 2;
+            }
+            t.remove(desde, hasta - desde);
+            t.insert(desde, Nuevo(TipoToken::Palabra, QStringLiteral("dc_como_sin_acentos(") + argumentos + u')',
+                                  espacio));
+            i = desde;
+            continue;
+        }
         if (op.sinAcentosPropio) {
             t.remove(desde, i + 2 - desde);
             t.insert(desde, Nuevo(TipoToken::Palabra, QStringLiteral("dc_sin_acentos(") + Unir(nombre) + u')', espacio));
@@ -664,6 +679,85 @@ void compararSinAcentos(Tokens &t, const OpcionesDialecto &op)
         if (conEscape)
             t.remove(i + 4, 2);
         t.remove(i, 2);
+        i = desde;
+    }
+}
+
+// The text between the marks of a literal ('…' or N'…').
+QString contenidoLiteral(const Token &k)
+{
+    const qsizetype desde = k.texto.startsWith(u'\'') ? 1 : 2;
+    return k.texto.mid(desde, k.texto.size() - desde - 1).replace(QLatin1String("''"), QLatin1String("'"));
+}
+
+void prefijoPorIndice(Tokens &t, const OpcionesDialecto &op)
+{
+    if (!op.tipoColumna)
+        return;
+    const auto cierra = [&](qsizetype k) {
+        return k >= t.size() || t[k].esSimbolo(")") || t[k].esSimbolo(";")
+            || enLista(t[k], {"AND", "OR", "ORDER", "GROUP", "HAVING", "LIMIT", "UNION", "EXCEPT", "INTERSECT",
+                              "THEN", "ELSE", "END"});
+    };
+    for (qsizetype i = t.size() - 2; i >= 1; --i) {
+        if (!t[i].es("LIKE") || t[i + 1].tipo != TipoToken::Cadena)
+            continue;
+        // The column before it, with its qualifiers, standing alone in a
+        // condition: the range goes into the same AND, which it leaves as it was
+        // because every row the LIKE takes lies inside it.
+        qsizetype desde = i - 1;
+        if (!t[desde].esNombre() || enLista(t[desde], {"NOT", "WHERE", "AND", "OR", "ON", "WHEN", "HAVING"}))
+            continue;
+        while (desde >= 2 && t[desde - 1].esSimbolo(".") && t[desde - 2].esNombre())
+            desde -= 2;
+        if (desde < 1 || !(t[desde - 1].esSimbolo("(") || enLista(t[desde - 1], {"WHERE", "AND", "OR", "ON", "WHEN", "HAVING"})))
+            continue;
+        QChar escape;
+        qsizetype despues = i + 2;
+        if (despues + 1 < t.size() && t[despues].es("ESCAPE")) {
+            if (t[despues + 1].tipo != TipoToken::Cadena)
+                continue;
+            const QString marca = contenidoLiteral(t[despues + 1]);
+            if (marca.size() != 1)
+                continue;
+            escape = marca.front();
+            despues += 2;
+        }
+        if (despues + 1 < t.size() && t[despues].es("COLLATE"))
+            despues += 2;
+        if (!cierra(despues))
+            continue;
+        // Only a text column: a number compared with a text would be read as a
+        // number, and the range would leave out rows the LIKE takes.
+        if (op.tipoColumna(t[i - 1].nombre()) != TipoDeColumna::Texto)
+            continue;
+        const QString literal = contenidoLiteral(t[i + 1]);
+        QString prefijo;
+        for (qsizetype k = 0; k < literal.size(); ++k) {
+            const QChar c = literal.at(k);
+            if (!escape.isNull() && c == escape && k + 1 < literal.size()) {
+                prefijo += literal.at(++k);
+                continue;
+            }
+            if (c == u'%' || c == u'_' || c == u'[')
+                break;
+            prefijo += c;
+        }
+        if (prefijo.trimmed().isEmpty())
+            continue;
+        Tokens nombre = t.mid(desde, i - desde);
+        nombre.first().espacio.clear();
+        const QString columna = Unir(nombre);
+        const auto comillas = [](QString s) { return u'\'' + s.replace(u'\'', QLatin1String("''")) + u'\''; };
+        // Under the collation every text that begins with the prefix, whatever
+        // its case, sorts from the prefix itself up to the prefix followed by
+        // the highest character of the basic plane.
+        const Tokens rango = texto(columna + QStringLiteral(" >= ") + comillas(prefijo) + QStringLiteral(" COLLATE ")
+                                   + op.colacion + QStringLiteral(" AND ") + columna + QStringLiteral(" < ")
+                                   + comillas(prefijo + QChar(0xFFFF)) + QStringLiteral(" COLLATE ") + op.colacion
+                                   + QStringLiteral(" AND"));
+        for (qsizetype k = rango.size() - 1; k >= 0; --k)
+            t.insert(desde, rango.at(k));
         i = desde;
     }
 }

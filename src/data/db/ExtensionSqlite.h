@@ -6,7 +6,8 @@ struct sqlite3_api_routines;
 // The embedded backend's own SQL, given to one SQLite connection: the collation
 // DC_TEXTO of the text columns it creates (any letter's case and trailing blanks
 // ignored, as the server's default collation compares), LIKE ignoring the case of
-// every letter, dc_sin_acentos() for the accent-blind search and dc_ahora() (the
+// every letter, dc_sin_acentos() and dc_como_sin_acentos() (that text's LIKE,
+// folded as it compares) for the accent-blind search and dc_ahora() (the
 // machine's local time; the program puts its own clock in its place).
 //
 // The program calls it on each of its connections; the same code, built as the

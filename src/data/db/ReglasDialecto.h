@@ -48,6 +48,9 @@ void compararSinMayusculas(Tokens &t, const QString &colacion);
 // A name compared through the server's collation that ignores accents
 // ("x COLLATE Modern_Spanish_CI_AI") as that text without accents or case.
 void compararSinAcentos(Tokens &t, const OpcionesDialecto &op);
+// A LIKE on a text column whose pattern starts with letters also as a range
+// of that column under the backend's collation, so that its index is used.
+void prefijoPorIndice(Tokens &t, const OpcionesDialecto &op);
 
 // CREATE TABLE with SQLite's column definitions.
 void crearTabla(Tokens &t, const QString &colacion);
