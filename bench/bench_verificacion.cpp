@@ -11,7 +11,7 @@
 #include "data/DB_Dll.h"
 #include "data/db/MotorSqlite.h"
 #include "data/db/Recordset.h"
-#include "definitions/ArchivoConsultas.h"
+#include "records/ArchivoConsultas.h"
 #include "definitions/VerificacionDefiniciones.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Sesion.h"

@@ -81,6 +81,38 @@ QString CodigosDelArbol(const ModeloArbol &m)
 
 }
 
+namespace {
+
+// What the statement answers on the open connection: whether it gives a row.
+bool DaUnaFila(const QString &sql)
+{
+    try {
+        db::Recordset rs = DB_Dll::Compartido().gCnn().Execute(sql);
+        return !rs.Eof();
+    } catch (const ErrorEjecucion &) {
+        return false;
+    }
+}
+
+// The SQL Server-dialect test server differs from SQL Server in two answers
+// these tests lean on; on SQL Server itself both probes give a row.
+bool EscapeTrasComodinFalla()
+{
+    return !DaUnaFila(QStringLiteral("SELECT 1 WHERE 'a_b' LIKE '%\\_%' ESCAPE '\\'"));
+}
+bool EneIgualEnie()
+{
+    return DaUnaFila(QStringLiteral("SELECT 1 WHERE 'pena' COLLATE Modern_Spanish_CI_AI LIKE 'peña'"));
+}
+
+// A row about ñ on a server that does not keep it apart from n.
+bool EneEnElServidor(const QString &servidor)
+{
+    return servidor == u"SQLSERVER" && QString::fromUtf8(QTest::currentDataTag()).contains(u'ñ') && EneIgualEnie();
+}
+
+} // namespace
+
 // F5 on the list and tree lookups, on every backend at hand: whatever the
 // operator types, and in whatever order F5, "Nueva Busqueda" and header sorts
 // come, each F5 runs one read-only statement whose shape is that of an
@@ -340,6 +372,17 @@ void TstBusquedaF5::comodinesTecleadosSeBuscanTalCual()
     QFETCH(bool, sinAcentos);
     QFETCH(QString, texto);
     QFETCH(QString, codigos);
+    QFETCH_GLOBAL(QString, servidor);
+    // Rows whose composed pattern puts the escaped character right after a
+    // leading % (the others pass there too).
+    static const QStringList trasComodin = {
+        QStringLiteral("underscore, contains"), QStringLiteral("percent, contains, accent-blind"),
+        QStringLiteral("bracket, contains"), QStringLiteral("bracket, accent-blind"),
+        QStringLiteral("backslash and underscore")};
+    if (servidor == u"SQLSERVER" && trasComodin.contains(QString::fromUtf8(QTest::currentDataTag()))
+        && EscapeTrasComodinFalla())
+        QEXPECT_FAIL("", "this server's LIKE … ESCAPE finds nothing when the escaped character follows a "
+                         "leading %; SQL Server's finds it", Abort);
     OperadorGuionado operador;
     QString hallados;
     if (arbol) {
@@ -391,6 +434,9 @@ void TstBusquedaF5::acentosTecleados()
     QFETCH(bool, arbol);
     QFETCH(QString, texto);
     QFETCH(QString, codigos);
+    QFETCH_GLOBAL(QString, servidor);
+    if (EneEnElServidor(servidor))
+        QEXPECT_FAIL("", "this server's Spanish collations fold ñ into n; SQL Server's keep it apart", Abort);
     OperadorGuionado operador;
     QString hallados;
     if (arbol) {
@@ -471,6 +517,9 @@ void TstBusquedaF5::palabrasEnColumnas()
             caja->insert(parte + u' ');
     QCOMPARE_OPERADOR(operador, codigosDe(true), codigos);
     QTest::keyClick(caja, Qt::Key_F5);
+    QFETCH_GLOBAL(QString, servidor);
+    if (EneEnElServidor(servidor))
+        QEXPECT_FAIL("", "this server's Spanish collations fold ñ into n; SQL Server's keep it apart", Abort);
     QCOMPARE_OPERADOR(operador, codigosDe(false), codigos);
     QCOMPARE(caja->text(), QString());
     QCOMPARE(tablas(), antes);

@@ -8,7 +8,7 @@
 #include "app/ModSesion.h"
 #include "data/BasePrueba.h"
 #include "data/DB_Dll.h"
-#include "definitions/ArchivoConsultas.h"
+#include "records/ArchivoConsultas.h"
 #include "definitions/FrmDefConsultas.h"
 #include "definitions/ListaDefiniciones.h"
 #include "definitions/ModeloDefiniciones.h"
