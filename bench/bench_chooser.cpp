@@ -9,6 +9,7 @@
 #include "data/DB_Dll.h"
 #include "definitions/FrmDefConsultas.h"
 #include "suite/ErrorEjecucion.h"
+#include "Medicion.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,12 +24,6 @@
 namespace {
 
 constexpr int kRondas = 7;
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Tables and views under every prefix the chooser knows, and some it leaves out.
 void crearEsquema(const QString &archivo, int objetos)

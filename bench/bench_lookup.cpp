@@ -44,6 +44,7 @@
 #include "suite/LibreriaSuite.h"
 #include "suite/Plataforma.h"
 #include "suite/Sesion.h"
+#include "Medicion.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -82,27 +83,6 @@ const char *const kVistaPreviaSqlite =
 
 QTextStream out(stdout);
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double ms(const QElapsedTimer &reloj)
-{
-    return reloj.nsecsElapsed() / 1e6;
-}
-
-QString f1(double v)
-{
-    return QString::number(v, 'f', 1);
-}
-
-QString f2(double v)
-{
-    return QString::number(v, 'f', 2);
-}
-
 // Bytes the allocator has handed out and not got back, whatever pages hold them.
 double enUso()
 {
@@ -132,37 +112,6 @@ QString sentenciaSuite(int filas)
 QByteArray sentenciaSqlite(int filas)
 {
     return QStringLiteral("SELECT %1 FROM MA_ARTICULOS LIMIT %2").arg(QLatin1String(kColumnas)).arg(filas).toUtf8();
-}
-
-// Notes the first paint of a widget; the paint has run once the event that
-// carried it returns, so a loop that sees the flag stops after it.
-class Pintura : public QObject
-{
-public:
-    bool vista = false;
-    std::function<void()> despues; // run from the event loop after the first paint
-
-protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override
-    {
-        if (evento->type() == QEvent::Paint && !vista) {
-            vista = true;
-            if (despues)
-                QTimer::singleShot(0, this, despues);
-        }
-        return QObject::eventFilter(objeto, evento);
-    }
-};
-
-void esperarPintura(const Pintura &p)
-{
-    QElapsedTimer limite;
-    limite.start();
-    while (!p.vista) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (limite.elapsed() > 30000)
-            qFatal("la ventana no se pintó");
-    }
 }
 
 // Demo company in `carpeta`/datos, as the program finds its local database.

@@ -7,6 +7,7 @@
 #include "data/db/Connection.h"
 #include "data/db/Recordset.h"
 #include "suite/ErrorEjecucion.h"
+#include "Medicion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,12 +24,6 @@ namespace {
 constexpr int kFilas = 100000;
 constexpr int kRondas = 7;
 const char *const kColumnas = "IDARTICULO, DESCRIPCION, Stock, PUNTOPEDIDO, PRECIO1, SUSPENDIDO";
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The loop a program would write by hand on SQLite's C library.
 double rondaDirecta(sqlite3 *db, qint64 &control)

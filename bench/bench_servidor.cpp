@@ -19,6 +19,7 @@
 #include "lookup/ModeloConsulta.h"
 #include "suite/ErrorEjecucion.h"
 #include "suite/LibreriaSuite.h"
+#include "Medicion.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,47 +44,6 @@ const char *const kSentencia =
     "SELECT IDARTICULO, DESCRIPCION, Stock, PUNTOPEDIDO, PRECIO1, PRECIO2 FROM DC_BENCH_ARTICULOS";
 
 QTextStream out(stdout);
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double ms(const QElapsedTimer &reloj)
-{
-    return reloj.nsecsElapsed() / 1e6;
-}
-
-QString f2(double v)
-{
-    return QString::number(v, 'f', 2);
-}
-
-class Pintura : public QObject
-{
-public:
-    bool vista = false;
-
-protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override
-    {
-        if (evento->type() == QEvent::Paint)
-            vista = true;
-        return QObject::eventFilter(objeto, evento);
-    }
-};
-
-void esperarPintura(const Pintura &p)
-{
-    QElapsedTimer limite;
-    limite.start();
-    while (!p.vista) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (limite.elapsed() > 60000)
-            qFatal("la ventana no se pintó");
-    }
-}
 
 struct Servidor
 {

@@ -15,6 +15,7 @@
 #include "definitions/VerificacionDefiniciones.h"
 #include "suite/LibreriaSuite.h"
 #include "suite/Sesion.h"
+#include "Medicion.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,16 +36,6 @@ QTextStream out(stdout);
 constexpr int kTablas = 2000;
 constexpr int kDefiniciones = 200;
 constexpr int kRegistros = 1000;
-
-double ms(const QElapsedTimer &reloj)
-{
-    return reloj.nsecsElapsed() / 1e6;
-}
-
-QString f1(double v)
-{
-    return QString::number(v, 'f', 1);
-}
 
 QString tabla(int n)
 {
@@ -101,12 +92,6 @@ double catalogo(db::Connection &cn)
     if (columnas < kTablas * 7)
         qFatal("el catálogo dio %lld filas", columnas);
     return ms(reloj);
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

@@ -79,6 +79,38 @@ QString CodigosDelArbol(const ModeloArbol &m)
     return codigos.join(u',');
 }
 
+// The codes a tree lookup of `sql` keeps after F5 with `texto`.
+QString CodigosTrasF5EnArbol(const QString &sql, const QString &texto, bool sinAcentos)
+{
+    Lib_FrmCons3Tree w;
+    w.Sql = sql;
+    w.CampoDevuelto = QStringLiteral("CODIGO");
+    w.BusquedaSinAcentos = sinAcentos;
+    w.Form_Load();
+    w.CmbSearch.first()->setEditText(texto);
+    w.CmbSearch_KeyDown(0, 116, 0);
+    return CodigosDelArbol(*w.Modelo());
+}
+
+// The codes (the second column, sorted) a list lookup of `sql` shows after
+// F5 with `texto` in its first search box.
+QString CodigosTrasF5EnLista(const QString &sql, const QString &texto, bool like, bool sinAcentos)
+{
+    auto w = std::make_unique<Lib_FrmCons3>();
+    w->Sql = sql;
+    w->OrdenarPorLwv = false;
+    w->CfgUsaConsultaLIKE = like;
+    w->CfgBusquedaSinAcentos = sinAcentos;
+    w->show();
+    w->CmbSearch.at(0)->setEditText(texto);
+    w->CmbSearch_KeyDown(0, 116, 0);
+    QStringList c;
+    for (int f = 0; f < w->Modelo()->rowCount(); ++f)
+        c << w->Modelo()->Texto(f, 1).toString();
+    c.sort();
+    return c.join(u',');
+}
+
 }
 
 namespace {
@@ -384,31 +416,8 @@ void TstBusquedaF5::comodinesTecleadosSeBuscanTalCual()
         QEXPECT_FAIL("", "this server's LIKE … ESCAPE finds nothing when the escaped character follows a "
                          "leading %; SQL Server's finds it", Abort);
     OperadorGuionado operador;
-    QString hallados;
-    if (arbol) {
-        Lib_FrmCons3Tree w;
-        w.Sql = kArbolConOrden;
-        w.CampoDevuelto = QStringLiteral("CODIGO");
-        w.BusquedaSinAcentos = sinAcentos;
-        w.Form_Load();
-        w.CmbSearch.first()->setEditText(texto);
-        w.CmbSearch_KeyDown(0, 116, 0);
-        hallados = CodigosDelArbol(*w.Modelo());
-    } else {
-        auto w = std::make_unique<Lib_FrmCons3>();
-        w->Sql = kConOrden;
-        w->OrdenarPorLwv = false;
-        w->CfgUsaConsultaLIKE = like;
-        w->CfgBusquedaSinAcentos = sinAcentos;
-        w->show();
-        w->CmbSearch.at(0)->setEditText(texto);
-        w->CmbSearch_KeyDown(0, 116, 0);
-        QStringList c;
-        for (int f = 0; f < w->Modelo()->rowCount(); ++f)
-            c << w->Modelo()->Texto(f, 1).toString();
-        c.sort();
-        hallados = c.join(u',');
-    }
+    const QString hallados = arbol ? CodigosTrasF5EnArbol(kArbolConOrden, texto, sinAcentos)
+                                   : CodigosTrasF5EnLista(kConOrden, texto, like, sinAcentos);
     QCOMPARE_OPERADOR(operador, hallados, codigos);
 }
 
@@ -438,31 +447,11 @@ void TstBusquedaF5::acentosTecleados()
     if (EneEnElServidor(servidor))
         QEXPECT_FAIL("", "this server's Spanish collations fold ñ into n; SQL Server's keep it apart", Abort);
     OperadorGuionado operador;
-    QString hallados;
-    if (arbol) {
-        Lib_FrmCons3Tree w;
-        w.Sql = QStringLiteral("SELECT CODIGO, DESCRIPCION FROM F5_NOMBRES ORDER BY CODIGO");
-        w.CampoDevuelto = QStringLiteral("CODIGO");
-        w.BusquedaSinAcentos = true;
-        w.Form_Load();
-        w.CmbSearch.first()->setEditText(texto);
-        w.CmbSearch_KeyDown(0, 116, 0);
-        hallados = CodigosDelArbol(*w.Modelo());
-    } else {
-        auto w = std::make_unique<Lib_FrmCons3>();
-        w->Sql = QStringLiteral("SELECT DESCRIPCION, CODIGO FROM F5_NOMBRES ORDER BY CODIGO");
-        w->OrdenarPorLwv = false;
-        w->CfgUsaConsultaLIKE = true;
-        w->CfgBusquedaSinAcentos = true;
-        w->show();
-        w->CmbSearch.at(0)->setEditText(texto);
-        w->CmbSearch_KeyDown(0, 116, 0);
-        QStringList c;
-        for (int f = 0; f < w->Modelo()->rowCount(); ++f)
-            c << w->Modelo()->Texto(f, 1).toString();
-        c.sort();
-        hallados = c.join(u',');
-    }
+    const QString hallados =
+        arbol ? CodigosTrasF5EnArbol(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM F5_NOMBRES ORDER BY CODIGO"),
+                                     texto, true)
+              : CodigosTrasF5EnLista(QStringLiteral("SELECT DESCRIPCION, CODIGO FROM F5_NOMBRES ORDER BY CODIGO"),
+                                     texto, true, true);
     QCOMPARE_OPERADOR(operador, hallados, codigos);
 }
 
