@@ -4,14 +4,15 @@
 set -euo pipefail
 
 # Each package is here because something uses it: the build, the tests
-# (Xvfb, xdotool and xwininfo drive the program test; xauth serves xvfb-run in
+# (Xvfb, xdotool and xwininfo drive the program test; imagemagick's import takes
+# the picture of the program on the SQL Server; xauth serves xvfb-run in
 # ejecutar.sh), the ODBC drivers, or the package and its checks.
 paquetes=(
   g++ cmake make pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6sql6-sqlite libqt6svg6 qt6-translations-l10n
   libsqlite3-dev sqlite3
   unixodbc unixodbc-dev odbcinst tdsodbc libsqliteodbc
-  xvfb xauth x11-utils xdotool
+  xvfb xauth x11-utils xdotool imagemagick
   desktop-file-utils xdg-utils
   dpkg-dev file lintian
   fonts-dejavu-core

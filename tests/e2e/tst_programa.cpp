@@ -2,6 +2,7 @@
 #include "suite/Archivos.h"
 #include "suite/LibreriaSuite.h"
 #include "support/EntornoPrueba.h"
+#include "support/PantallaVirtual.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,7 +24,6 @@ class TstPrograma : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void ingresoConElLoginDeLaBase();
@@ -49,8 +49,7 @@ private:
     QString consultar(const QString &sql);
     bool terminar(int ms = 10000);
 
-    QProcess m_xvfb;
-    QString m_display;
+    PantallaVirtual m_pantalla;
     QTemporaryDir m_plantilla;
     std::optional<QTemporaryDir> m_carpeta;
     QProcess m_programa;
@@ -61,19 +60,8 @@ void TstPrograma::initTestCase()
     for (const char *herramienta : {"Xvfb", "xdotool", "xwininfo"})
         if (QStandardPaths::findExecutable(QLatin1String(herramienta)).isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is missing on this machine").arg(QLatin1String(herramienta))));
-    m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                          QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp"), QStringLiteral("-noreset")});
-    QVERIFY(m_xvfb.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(m_xvfb.canReadLine(), 10000);
-    m_display = u':' + QString::fromLatin1(m_xvfb.readLine()).trimmed();
+    QVERIFY2(m_pantalla.Arrancar(), "Xvfb did not start");
     QCOMPARE(QProcess::execute(QStringLiteral(CREAR_DEMO), {m_plantilla.path(), QStringLiteral("300")}), 0);
-}
-
-void TstPrograma::cleanupTestCase()
-{
-    m_xvfb.terminate();
-    m_xvfb.waitForFinished();
 }
 
 void TstPrograma::init()
@@ -99,9 +87,7 @@ void TstPrograma::cleanup()
 
 void TstPrograma::iniciar(const QStringList &argumentos)
 {
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("DISPLAY"), m_display);
-    entorno.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcessEnvironment entorno = m_pantalla.Entorno();
     entorno.insert(QStringLiteral("HOME"), m_carpeta->path());
     m_programa.setProcessEnvironment(entorno);
     m_programa.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -111,44 +97,18 @@ void TstPrograma::iniciar(const QStringList &argumentos)
 
 bool TstPrograma::esperarVentana(const QString &titulo, int ms)
 {
-    QElapsedTimer reloj;
-    reloj.start();
-    while (reloj.elapsed() < ms) {
-        if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                     u'^' + QRegularExpression::escape(titulo) + u'$'}))
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
+    return m_pantalla.EsperarVentana(titulo, ms);
 }
 
 // Waits until no visible window has this title; true when it is gone.
 bool TstPrograma::esperarCierre(const QString &titulo, int ms)
 {
-    QElapsedTimer reloj;
-    reloj.start();
-    while (reloj.elapsed() < ms) {
-        if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                      u'^' + QRegularExpression::escape(titulo) + u'$'}))
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
+    return m_pantalla.EsperarCierre(titulo, ms);
 }
 
 bool TstPrograma::xdotool(const QStringList &argumentos)
 {
-    QProcess proceso;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("DISPLAY"), m_display);
-    proceso.setProcessEnvironment(entorno);
-    proceso.start(QStringLiteral("xdotool"), argumentos);
-    if (!proceso.waitForFinished(10000)) {
-        proceso.kill();
-        proceso.waitForFinished();
-        return false;
-    }
-    return proceso.exitStatus() == QProcess::NormalExit && proceso.exitCode() == 0;
+    return m_pantalla.Xdotool(argumentos);
 }
 
 void TstPrograma::tecla(const QString &titulo, const QString &nombreTecla)
@@ -362,9 +322,7 @@ void TstPrograma::dosInstanciasALaVez()
 {
     // A few rounds in every run; the long series (DC_RONDAS=50) has a test entry of its own.
     const int rondas = qEnvironmentVariableIntValue("DC_RONDAS") > 0 ? qEnvironmentVariableIntValue("DC_RONDAS") : 5;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("DISPLAY"), m_display);
-    entorno.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcessEnvironment entorno = m_pantalla.Entorno();
     entorno.insert(QStringLiteral("HOME"), m_carpeta->path());
     const QString programa = m_carpeta->path() + QStringLiteral("/DefConsultas");
     const QStringList lanzamiento{QStringLiteral("@Server=LOCAL; @DbName=EMPRESA; @Usuario=ADMIN; @Password=EMPRESA;")};

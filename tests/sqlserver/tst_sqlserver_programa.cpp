@@ -8,6 +8,7 @@
 #include "suite/Archivos.h"
 #include "suite/LibreriaSuite.h"
 #include "support/EntornoPrueba.h"
+#include "support/PantallaVirtual.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,8 +37,7 @@ private:
     QString consultar(const QString &sql);
 
     servidor::Servidor m_s;
-    QProcess m_xvfb;
-    QString m_display;
+    PantallaVirtual m_pantalla;
     QTemporaryDir m_carpeta;
     QProcess m_programa;
 };
@@ -48,12 +48,7 @@ void TstSqlServerPrograma::initTestCase()
     for (const char *herramienta : {"Xvfb", "xdotool", "import"})
         if (QStandardPaths::findExecutable(QLatin1String(herramienta)).isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is missing on this machine").arg(QLatin1String(herramienta))));
-    m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                          QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp"), QStringLiteral("-noreset")});
-    QVERIFY(m_xvfb.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(m_xvfb.canReadLine(), 10000);
-    m_display = u':' + QString::fromLatin1(m_xvfb.readLine()).trimmed();
+    QVERIFY2(m_pantalla.Arrancar(), "Xvfb did not start");
     QVERIFY(QFile::copy(QStringLiteral(PROGRAMA), m_carpeta.filePath(QStringLiteral("DefConsultas"))));
     QFile::setPermissions(m_carpeta.filePath(QStringLiteral("DefConsultas")), QFile::ReadOwner | QFile::ExeOwner);
 }
@@ -64,37 +59,16 @@ void TstSqlServerPrograma::cleanupTestCase()
         m_programa.kill();
         m_programa.waitForFinished();
     }
-    m_xvfb.terminate();
-    m_xvfb.waitForFinished();
 }
 
 bool TstSqlServerPrograma::ejecutar(const QString &programa, const QStringList &argumentos)
 {
-    QProcess proceso;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("DISPLAY"), m_display);
-    proceso.setProcessEnvironment(entorno);
-    proceso.start(programa, argumentos);
-    if (!proceso.waitForFinished(10000)) {
-        proceso.kill();
-        proceso.waitForFinished();
-        return false;
-    }
-    return proceso.exitStatus() == QProcess::NormalExit && proceso.exitCode() == 0;
+    return m_pantalla.Ejecutar(programa, argumentos);
 }
 
 bool TstSqlServerPrograma::esperarVentana(const QString &titulo, int ms)
 {
-    QElapsedTimer reloj;
-    reloj.start();
-    while (reloj.elapsed() < ms) {
-        if (ejecutar(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                 QStringLiteral("--name"),
-                                                 u'^' + QRegularExpression::escape(titulo) + u'$'}))
-            return true;
-        QTest::qWait(150);
-    }
-    return false;
+    return m_pantalla.EsperarVentana(titulo, ms);
 }
 
 void TstSqlServerPrograma::tecla(const QString &titulo, const QString &teclas)
@@ -127,9 +101,7 @@ QString TstSqlServerPrograma::consultar(const QString &sql)
 void TstSqlServerPrograma::vistaPreviaDeClientes()
 {
     const int sesiones = consultar(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")).toInt();
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("DISPLAY"), m_display);
-    entorno.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcessEnvironment entorno = m_pantalla.Entorno();
     entorno.insert(QStringLiteral("HOME"), m_carpeta.path());
     m_programa.setProcessEnvironment(entorno);
     m_programa.setProcessChannelMode(QProcess::ForwardedErrorChannel);
